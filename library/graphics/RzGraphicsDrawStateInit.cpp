@@ -10,6 +10,7 @@
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTextureTransformSent.h"
 #include "library/graphics/RzGraphicsTransform.h"
 #include "library/image/memimg/RzMemImg.h"
 
@@ -54,6 +55,7 @@ void DefaultCamera() {
   GraphicsState& g = g_GraphicsState;
   for (Matrix4D* m : {&g.world, &g.view, &g.projection, &g.viewport, &g.userProjection}) ModelMath_Mat4IdentityD(m);
   for (Matrix4* m : {&g.worldF, &g.viewF, &g.projectionF, &g.viewportF, &g.textureMatrix}) ModelMath_Mat4Identity(m);
+  g_GraphicsTextureTransformSent = 0;
   g.projectionKind = kProjectionPerspective;
   g.nearZ = kDefaultNear;
   g.farZ = kDefaultFar;

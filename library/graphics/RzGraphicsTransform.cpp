@@ -4,8 +4,11 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTextureTransformSent.h"
 
 namespace RuZiv {
+
+int g_GraphicsTextureTransformSent = 0;
 
 namespace {
 
@@ -146,6 +149,7 @@ int Graphics_Transform_SetTextureMatrix(int on, const Matrix4* matrix, int stage
   g.textureTransformOn = on != 0 ? 1 : 0;
   if (matrix != nullptr) g.textureMatrix = *matrix;
   Graphics_Hardware_SetTextureTransform(on, matrix, stage);
+  g_GraphicsTextureTransformSent = 0;
   g.transforms3DSent = 0;
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTextureTransformSent.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/model/RzModelDefaultTextures.h"
@@ -69,10 +70,13 @@ void SetTextureTransform(const ModelMesh* mesh) {
   const bool scaled = diffuse != nullptr &&
                       (std::fabs(diffuse->scaleU - 1.0f) > 0.0001f || std::fabs(diffuse->scaleV - 1.0f) > 0.0001f);
   const ModelFrame* frame = mesh->frame;
+  // The next 2D or 3D draw puts the front end's own transform back.
   if (frame->textureTransformOn == 0 && !scaled) {
     Graphics_D3D11_SetTextureAddressTransform(0, nullptr);
+    if (g_GraphicsState.textureTransformOn != 0) g_GraphicsTextureTransformSent = 0;
     return;
   }
+  g_GraphicsTextureTransformSent = 0;
   Matrix4 matrix;
   for (int i = 0; i < 16; ++i) matrix.m[i] = frame->textureTransform[i];
   if (frame->textureTransformOn == 0) ModelMath_Mat4Identity(&matrix);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "library/graphics/RzGraphicsTextureTransformSent.h"
 #include "tests/library/model/model_d3d11_pixel_fixture.h"
 
 namespace model_test {
@@ -182,6 +183,35 @@ TEST_F(ModelD3D11Pixels, TextureSlotsAndTheCoordinateScale) {
   EXPECT_EQ(g_D3D11StateCache.textureTransform.m[0], 1.0f);
   EXPECT_EQ(g_D3D11StateCache.textureTransform.m[5], 6.0f * 0.5f);
   EXPECT_EQ(g_D3D11StateCache.textureTransform.m[7], 8.0f);
+
+  // A transform of the mesh's own leaves the front end's to be sent again
+  // by the next draw; switching the transform off does so only when the
+  // front end has one switched on.
+  struct Mark {
+    const char* name;
+    int frameOn;
+    float scaleU;
+    int frontOn;
+    int sentAfter;
+  } marks[] = {
+      {"the frame's own", 1, 1.0f, 0, 0},
+      {"a scale alone", 0, 2.0f, 0, 0},
+      {"off, the front end's off too", 0, 1.0f, 0, 1},
+      {"off, the front end's on", 0, 1.0f, 1, 0},
+  };
+  const int frontOn = g_GraphicsState.textureTransformOn;
+  for (const Mark& m : marks) {
+    SCOPED_TRACE(m.name);
+    frame.textureTransformOn = m.frameOn;
+    model->textures[0].scaleU = m.scaleU;
+    model->textures[0].scaleV = 1.0f;
+    g_GraphicsState.textureTransformOn = m.frontOn;
+    g_GraphicsTextureTransformSent = 1;
+    MDL_D3D11_SetupTextures(&mesh);
+    EXPECT_EQ(g_GraphicsTextureTransformSent, m.sentAfter);
+  }
+  g_GraphicsState.textureTransformOn = frontOn;
+  g_GraphicsTextureTransformSent = 0;
 }
 
 }  // namespace

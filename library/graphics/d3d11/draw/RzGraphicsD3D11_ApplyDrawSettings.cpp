@@ -1,13 +1,15 @@
 // Handing the front end's draw state over to the state cache before a 2D
 // draw, and the common start of every 2D draw.
 //
-// The front end keeps no switches for specular, culling or anisotropy and
-// sends its texture transform itself; their steps here use the values it
-// would hold (specular not switched off, no culling, anisotropy 1), so
-// each still puts the cache where a 2D draw needs it.
+// The front end keeps no switches for specular, culling or anisotropy;
+// their steps here use the values it would hold (specular not switched
+// off, no culling, anisotropy 1), so each still puts the cache where a 2D
+// draw needs it.
 
 #include "library/core/system/RzCallTrace.h"
+#include "library/graphics/RzGraphicsLights.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTextureTransformSent.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
@@ -26,11 +28,17 @@ constexpr int kClamp = 3;
 
 bool Has(int flags, int bit) { return (flags & bit) != 0; }
 
+// A lit draw gets the front end's lights when it changed them (sending
+// them switches lighting on too), else only the switch.
 void ApplyLighting(int flags) {
   const GraphicsState& g = g_GraphicsState;
   D3D11StateCache& cache = g_D3D11StateCache;
   if (Has(flags, f::kLighting) && g.lightingOff == 0) {
-    if (cache.lightingOn == 0) Graphics_D3D11_SetLighting(1);
+    if (g.lightsChanged != 0) {
+      Graphics_Light_ApplyAll();
+    } else if (cache.lightingOn == 0) {
+      Graphics_D3D11_SetLighting(1);
+    }
   } else if (cache.lightingOn != 0) {
     Graphics_D3D11_SetLighting(0);
   }
@@ -137,6 +145,16 @@ void ApplyCulling(int flags) {
   g_D3D11DrawSettingChanged = 1;
 }
 
+// A model draw, or a new texture matrix, leaves the device's texture
+// transform other than the front end's: it is sent again once.
+void ApplyTextureTransform() {
+  if (g_GraphicsTextureTransformSent != 0) return;
+  const GraphicsState& g = g_GraphicsState;
+  Graphics_D3D11_SetTextureAddressTransform(g.textureTransformOn, &g.textureMatrix);
+  g_GraphicsTextureTransformSent = 1;
+  g_D3D11DrawSettingChanged = 1;
+}
+
 void ApplyAddressing(int flags) {
   const GraphicsState& g = g_GraphicsState;
   D3D11StateCache& cache = g_D3D11StateCache;
@@ -188,8 +206,8 @@ void Graphics_D3D11_ApplyDrawSettings(int flags) {
   ApplySampling();
   Step("draw settings: culling");
   ApplyCulling(flags);
-  // The front end sends its texture transform itself when it changes.
   Step("draw settings: texture transform");
+  ApplyTextureTransform();
   Step("draw settings: addressing");
   ApplyAddressing(flags);
   Step("draw settings: flags");

@@ -6,6 +6,7 @@
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Normal3DVariants.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_CommonBuffers.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_InputLayouts.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
@@ -46,9 +47,9 @@ int UploadIndices(const void* indices, int indexCount, int indexFormat) {
   return Upload(g_D3D11CommonIndexBuffer, indices, bytes);
 }
 
-// The 3D shader choice is not part of this back end yet: a draw that
-// asks for it fails as a failed choice does.
-int ChooseNormal3DShaders() { return -1; }
+// The 3D vertex form takes its shader pair from the 3D choice (blend
+// kind, alpha test, fog and lights); -1 when the pair cannot be had.
+int ChooseNormal3DShaders() { return Graphics_D3D11_Shader_Normal3DDraw_Setup() != 0 ? 0 : -1; }
 
 // Topology, input layout and (with `setShader`) vertex shader of a
 // standard vertex form.

@@ -84,6 +84,15 @@ void Graphics_D3D11_GraphDraw_WriteQuad(const GraphHandleData* graph, const Grap
       Graphics_GraphQuad_BlendCoordinates(c, bx0, by0, bw, bh, &bu, &bv);
       v[i] = Vertex2DBlendTex{c.x, c.y, z, 1.0f, batch.drawColour, 0, bu, bv, c.u, c.v};
     }
+  } else if (batch.textureMode == kD3D11BatchNoTexture) {
+    // A tile whose texture is gone (its re-creation after a mode change
+    // failed) is drawn in the draw colour alone, in the layout the setup
+    // chose for it.
+    auto* v = reinterpret_cast<Vertex2DNoTex*>(out);
+    for (int i = 0; i < 6; ++i) {
+      const GraphQuadCorner& c = corners[order[i]];
+      v[i] = Vertex2DNoTex{c.x, c.y, z, 1.0f, batch.drawColour};
+    }
   } else {
     auto* v = reinterpret_cast<Vertex2D*>(out);
     for (int i = 0; i < 6; ++i) {

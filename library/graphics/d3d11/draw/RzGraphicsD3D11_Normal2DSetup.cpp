@@ -8,6 +8,7 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
 #include "library/graphics/graph/RzGraphRecord.h"
+#include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
 
 namespace RuZiv {
 
@@ -104,6 +105,28 @@ void ChooseBlendTexture(const D3D11Draw2DSettings& s, int& mode, const D3D11Blen
   }
 }
 
+// The shadow maps in use take resource and sampler slots 8 to 10, read
+// with linear filtering and clamped at their edges; the resource count
+// grows to cover the last one.
+constexpr int kFirstShadowMapSlot = 8;
+constexpr int kShadowMapAddressClamp = 3;
+
+void BindShadowMaps(d3d11::ID3D11ShaderResourceView* resources[], int* resourceCount) {
+  const GraphicsState& g = g_GraphicsState;
+  if (g.shadowMapsInUse <= 0) return;
+  for (int i = 0; i < kShadowMapSlots; ++i) {
+    if (g.shadowMapSlots[i] <= 0) continue;
+    const ShadowMapEntry* map = Graphics_ShadowMap_Lookup(g.shadowMapSlots[i], 0);
+    if (map == nullptr) continue;
+    const int slot = kFirstShadowMapSlot + i;
+    resources[slot] = map->resourceView;
+    Graphics_D3D11_StateCache_SetTextureAddressUVW(kShadowMapAddressClamp, kShadowMapAddressClamp,
+                                                   kShadowMapAddressClamp, slot);
+    Graphics_D3D11_StateCache_SetSampleFilter(d3d11::D3D11_FILTER_MIN_MAG_MIP_LINEAR, slot);
+    *resourceCount = slot + 1;
+  }
+}
+
 void SendAlphaTest(const AlphaTest& alpha) {
   const D3D11StateCache& cache = g_D3D11StateCache;
   const int ref = alpha.on ? alpha.ref : -1;
@@ -164,6 +187,7 @@ int Graphics_D3D11_Shader_Normal2DDraw_Setup() {
   batch.textureMode = c.textureMode;
   batch.skip = c.skip;
 
+  BindShadowMaps(resources, &resourceCount);
   if (resourceCount > 0) Graphics_D3D11_StateCache_SetPSShaderResources(0, resourceCount, resources);
   SendAlphaTest(c.alpha);
   const int alphaKind = c.alpha.on && c.alpha.mode != kAlphaGreater ? 1 : 0;

@@ -22,6 +22,7 @@
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_ColorData.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
@@ -76,6 +77,19 @@ class D3D11TargetTest : public D3D11StartTest {
     return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
   }
   static ObjectHandle RenderTarget(int width, int height) { return RenderTarget(width, height, TargetOptions{}); }
+  // A new shadow-map handle's record, made by hand for float depth values
+  // of the given size; null (after a failure) when there is none.
+  static ShadowMapEntry* ShadowMapRecord(ObjectHandle* handle, int width, int height) {
+    *handle = Handle_Create(kHandleType_ShadowMap, 0, -1);
+    EXPECT_GT(*handle, 0);
+    ShadowMapEntry* map = Graphics_ShadowMap_Lookup(*handle);
+    EXPECT_NE(map, nullptr);
+    if (map == nullptr) return nullptr;
+    map->floatFlag = 1;
+    map->width = width;
+    map->height = height;
+    return map;
+  }
   static ObjectHandle Image(int width, int height, int alpha = 1) {
     GraphCreateParams params;
     Graphics_GraphCreateParams_Init(&params, 32, alpha, 0);
@@ -330,13 +344,9 @@ TEST_F(D3D11TargetTest, CopiesLandPixelForPixelInTargetsAndImages) {
 // it binds, the constants of the slots, and the release.
 TEST_F(D3D11TargetTest, AShadowMapMadeFromItsRecordIsDrawnIntoAndReadByTheSlots) {
   StartFrontEnd();
-  const ObjectHandle handle = Handle_Create(kHandleType_ShadowMap, 0, -1);
-  ASSERT_GT(handle, 0);
-  ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle);
+  ObjectHandle handle = -1;
+  ShadowMapEntry* map = ShadowMapRecord(&handle, 32, 16);
   ASSERT_NE(map, nullptr);
-  map->floatFlag = 1;
-  map->width = 32;
-  map->height = 16;
   map->firstFactor = 0.002f;
   map->secondFactor = 0.0007f;
   for (int r = 0; r < 4; ++r) {
@@ -416,6 +426,53 @@ TEST_F(D3D11TargetTest, AShadowMapMadeFromItsRecordIsDrawnIntoAndReadByTheSlots)
   EXPECT_EQ(Graphics_D3D11_ShadowMap_CreateTexture(map, 0), -1);
   EXPECT_TRUE(LogHas(u"シャドウマップデータ用のフォーマットで作成できるテクスチャフォーマットがありませんでした\n"));
   g_D3D11TextureFormatTable[42] = saved;
+  EXPECT_EQ(Handle_Delete(handle), 0);
+}
+
+// The 2D shader setup puts the shadow maps in use into resource and sampler
+// slots 8 to 10 (the front end's slot i into 8 + i), clamped and sampled
+// linearly; while the front end counts none in use it binds none.
+TEST_F(D3D11TargetTest, The2DSetupBindsTheShadowMapsInUseToSlotsEightToTen) {
+  StartFrontEnd();
+  ObjectHandle handle = -1;
+  ShadowMapEntry* map = ShadowMapRecord(&handle, 16, 16);
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(Graphics_D3D11_ShadowMap_CreateTexture(map, 0), 0);
+  ASSERT_NE(map->resourceView, nullptr);
+  GraphicsState& g = g_GraphicsState;
+  const D3D11StateCache& cache = g_D3D11StateCache;
+  struct Row {
+    const char* name;
+    int inUse;
+    int slot;
+    bool bound;
+  };
+  const Row rows[] = {{"none counted in use", 0, 2, false}, {"slot 2", 1, 2, true}, {"slot 0", 1, 0, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int deviceSlot = 8 + row.slot;
+    // Wrapped and point-sampled before, as a model draw may leave them.
+    Graphics_D3D11_StateCache_SetTextureAddressUVW(1, 1, 1, deviceSlot);
+    Graphics_D3D11_StateCache_SetSampleFilter(d3d11::D3D11_FILTER_MIN_MAG_MIP_POINT, deviceSlot);
+    d3d11::ID3D11ShaderResourceView* none[3] = {};
+    Graphics_D3D11_StateCache_SetPSShaderResources(8, 3, none);
+    for (ObjectHandle& slot : g.shadowMapSlots) slot = 0;
+    g.shadowMapSlots[row.slot] = handle;
+    g.shadowMapsInUse = row.inUse;
+    ASSERT_EQ(Graphics_D3D11_Shader_Normal2DDraw_Setup(), 0);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(cache.psResources[8 + i], row.bound && i == row.slot ? map->resourceView : nullptr) << i;
+    const d3d11::D3D11_SAMPLER_DESC& sampler = cache.samplerDesc[deviceSlot];
+    const int address = row.bound ? 3 : 1;
+    EXPECT_EQ(static_cast<int>(sampler.AddressU), address);
+    EXPECT_EQ(static_cast<int>(sampler.AddressV), address);
+    EXPECT_EQ(static_cast<int>(sampler.AddressW), address);
+    EXPECT_EQ(static_cast<int>(sampler.Filter),
+              row.bound ? d3d11::D3D11_FILTER_MIN_MAG_MIP_LINEAR : d3d11::D3D11_FILTER_MIN_MAG_MIP_POINT);
+  }
+  for (ObjectHandle& slot : g.shadowMapSlots) slot = 0;
+  g.shadowMapsInUse = 0;
+  ASSERT_EQ(Graphics_D3D11_ReleaseShadowMap(map), 0);
   EXPECT_EQ(Handle_Delete(handle), 0);
 }
 

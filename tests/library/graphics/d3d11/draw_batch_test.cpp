@@ -14,7 +14,10 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsLights.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTextureTransformSent.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_DirectDraw.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
@@ -402,6 +405,81 @@ TEST_F(DrawBatchTest, TheHandOverUsesTheVertexColoursUnlessTheFrontEndForbidsThe
     EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, 240), static_cast<float>(row.useDiffuse));
     EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, 244), static_cast<float>(row.useSpecular));
   }
+}
+
+// A lit draw hands the front end's lights to the device when the front end
+// marks them changed (which switches lighting on too), else only the
+// switch; an unlit draw, or one while the front end has lighting off,
+// switches lighting off and leaves the lights marked.
+TEST_F(DrawBatchTest, TheHandOverSendsTheLightsTheFrontEndChanged) {
+  GraphicsState& g = g_GraphicsState;
+  const GraphicsState saved = g;
+  const D3D11StateCache& cache = g_D3D11StateCache;
+  struct Row {
+    const char* name;
+    int flags, lightingOff, lightsChanged;
+    int lightingOn, lightSent, lightsChangedAfter;
+  };
+  const Row rows[] = {
+      {"lit, lights changed", draw_flags::kLighting, 0, 1, 1, 1, 0},
+      {"lit, lights as sent", draw_flags::kLighting, 0, 0, 1, 0, 0},
+      {"unlit draw", draw_flags::kShape, 0, 1, 0, 0, 1},
+      {"lighting switched off", draw_flags::kLighting, 1, 1, 0, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Graphics_Light_FreeTable();
+    ASSERT_GE(Graphics_Light_CreateDefault(0.0f, 0.0f, 1.0f), 0);
+    Graphics_D3D11_EnableLight(0, 0);
+    Graphics_D3D11_SetLighting(row.lightingOn == 0 ? 1 : 0);
+    g.lightingOff = row.lightingOff;
+    g.lightsChanged = row.lightsChanged;
+    Graphics_D3D11_ApplyDrawSettings(row.flags);
+    EXPECT_EQ(cache.lightingOn, row.lightingOn);
+    EXPECT_EQ(cache.lightEnabled[0], row.lightSent);
+    if (row.lightSent != 0) {
+      EXPECT_EQ(cache.lights[0].kind, kLightKindDirectional);
+      EXPECT_EQ(cache.lights[0].direction[2], 1.0f);
+    }
+    EXPECT_EQ(g.lightsChanged, row.lightsChangedAfter);
+  }
+  Graphics_Light_FreeTable();
+  g = saved;
+}
+
+// The front end's texture transform reaches the device once after it
+// changed, and again after something else (a model draw) marked it as no
+// longer sent; a transform set behind its back stays until then.
+TEST_F(DrawBatchTest, TheHandOverSendsTheFrontEndsTextureTransformOnceAfterAChange) {
+  GraphicsState& g = g_GraphicsState;
+  const GraphicsState saved = g;
+  const D3D11StateCache& cache = g_D3D11StateCache;
+  Matrix4 scroll{};
+  ModelMath_Mat4Identity(&scroll);
+  scroll.m[0] = 2.0f;
+  scroll.m[8] = 0.25f;
+  ASSERT_EQ(Graphics_Transform_SetTextureMatrix(1, &scroll, -1), 0);
+  // The model's own transform, set behind the front end's back.
+  ASSERT_EQ(Graphics_D3D11_SetTextureAddressTransform(0, nullptr), 0);
+  EXPECT_EQ(g_GraphicsTextureTransformSent, 0);
+  const auto expectFrontTransform = [&](const char* when) {
+    EXPECT_EQ(cache.textureTransformOn, 1) << when;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(cache.textureTransform.m[i], scroll.m[i]) << when << ", element " << i;
+  };
+  g_D3D11DrawSettingChanged = 0;
+  Graphics_D3D11_ApplyDrawSettings(draw_flags::kShape);
+  expectFrontTransform("after a change");
+  EXPECT_EQ(g_GraphicsTextureTransformSent, 1);
+  EXPECT_EQ(g_D3D11DrawSettingChanged, 1);
+
+  ASSERT_EQ(Graphics_D3D11_SetTextureAddressTransform(0, nullptr), 0);
+  Graphics_D3D11_ApplyDrawSettings(draw_flags::kShape);
+  EXPECT_EQ(cache.textureTransformOn, 0) << "sent once only";
+  g_GraphicsTextureTransformSent = 0;
+  Graphics_D3D11_ApplyDrawSettings(draw_flags::kShape);
+  expectFrontTransform("after a model draw");
+  g = saved;
+  ASSERT_EQ(Graphics_D3D11_SetTextureAddressTransform(0, nullptr), 0);
 }
 
 TEST_F(DrawBatchTest, TheShaderSetupChoosesBlendAlphaTestFactorAndShader) {

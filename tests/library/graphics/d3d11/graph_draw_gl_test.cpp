@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -476,6 +477,47 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheSoftwarePathDrawingTheSameCall) {
     }
     Report(c.name, t);
     EXPECT_LE(t.beyond, c.beyondAllowed);
+  }
+}
+
+// A tile whose texture is gone (its re-creation after a screen-mode change
+// failed while the graph kept its handle) is drawn in the draw colour
+// alone where it lies; a textured tile beside it keeps its texels.
+TEST_F(GraphDrawGlTest, ATileWithoutTextureIsDrawnInTheDrawColour) {
+  struct Case {
+    const char* name;
+    int width, tiles, lostTile;
+  };
+  const Case cases[] = {{"the only tile", 24, 1, 0}, {"the first of two", 40, 2, 0}, {"the second of two", 40, 2, 1}};
+  constexpr int kX = 10, kY = 20, kHeight = 24, kTileWidth = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearTarget();
+    HandMadeGraph graph;
+    graph.Make(c.width, kHeight, 32, 32, c.tiles, kTileWidth);
+    auto* lost = reinterpret_cast<D3D11TextureData*>(graph.get()->image.hardware.drawTiles[c.lostTile].tile->backEnd);
+    lost->texture = nullptr;
+    lost->resourceView = nullptr;
+    ASSERT_EQ(Graphics_D3D11_DrawGraphAt(kX, kY, kX, kY, graph.get(), nullptr, 0, 1), 0);
+    const Picture drawn = Drawn();
+    ASSERT_EQ(drawn.width, kTargetWidth);
+    int beyond = 0;
+    for (int y = 0; y < kTargetHeight; ++y) {
+      for (int x = 0; x < kTargetWidth; ++x) {
+        const int gx = x - kX, gy = y - kY;
+        std::uint32_t expected = kGlBackground;
+        if (gx >= 0 && gx < c.width && gy >= 0 && gy < kHeight)
+          expected = std::min(gx / kTileWidth, c.tiles - 1) == c.lostTile ? 0xFFFFFFu : PatternRgb(gx, gy);
+        const std::uint32_t got = drawn.At(x, y);
+        for (int shift = 0; shift < 24; shift += 8) {
+          if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > 2) {
+            ++beyond;
+            break;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(beyond, 0);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_DirectDraw.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_Normal3DVariants.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_CommonBuffers.h"
@@ -280,6 +281,10 @@ struct TriangleCase {
   // 1 exponential, 2 squared exponential (with the density), 3 linear.
   int fogKind = 3;
   float fogDensity = 0;
+  // How the triangle reaches the device: by hand through the chosen
+  // shader pair, or through the back end's direct draws of the 3D vertex
+  // form (plain or indexed), which make the choice themselves.
+  enum class Route { kByHand, kDirect, kIndexedDirect } route = Route::kByHand;
 };
 
 // The fog factor at a view depth (1 keeps the colour, 0 is all fog).
@@ -406,24 +411,46 @@ TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   EXPECT_EQ((choice.vertexSlot - (test.perPixel ? kD3D11Normal3DSixLightVertex : kD3D11Normal3DLitVertex)) % 8,
             test.fogKind);
   EXPECT_EQ(choice.vertexSlot == kD3D11Normal3DSixLightVertex + test.fogKind, test.perPixel);
-  ASSERT_EQ(Graphics_D3D11_CommonVertexBuffer_Setup(static_cast<int>(vertices.size())), 0);
-  d3d11::ID3D11Buffer* buffer = g_D3D11CommonVertexBuffer.buffer;
-  d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
-  ASSERT_EQ(GraphicsApi_ID3D11DeviceContext_Map(buffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped), win32::S_OK);
-  std::memcpy(mapped.pData, vertices.data(), vertices.size());
-  GraphicsApi_ID3D11DeviceContext_Unmap_ASync(buffer, 0, 0);
   const float clear[4] = {0, 0, 0, 0};
   GraphicsApi_ID3D11DeviceContext_ClearRenderTargetView(targetView_, clear);
-  Graphics_D3D11_StateCache_SetInputLayout(g_D3D11InputLayoutBase[5]);
-  Graphics_D3D11_StateCache_SetVertexBuffer(buffer, 48);
-  Graphics_D3D11_StateCache_SetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
   d3d11::ID3D11Buffer* vertexBuffers[2] = {g_D3D11CBCommon->buffer, g_D3D11CBBase->buffer};
   d3d11::ID3D11Buffer* pixelBuffers[2] = {g_D3D11CBCommon->buffer, g_D3D11CBPixelBase->buffer};
   Graphics_D3D11_StateCache_SetVSConstantBuffers(0, 2, vertexBuffers);
   Graphics_D3D11_StateCache_SetPSConstantBuffers(0, 2, pixelBuffers);
-  ASSERT_EQ(Graphics_D3D11_StateCache_ApplyChanges(), 0);
-  ASSERT_EQ(Graphics_D3D11_ConstantBuffers_UploadDirty(), 0);
-  GraphicsApi_ID3D11DeviceContext_Draw(3, 0);
+  const std::uint16_t indices[3] = {0, 1, 2};
+  switch (test.route) {
+    case TriangleCase::Route::kByHand: {
+      ASSERT_EQ(Graphics_D3D11_CommonVertexBuffer_Setup(static_cast<int>(vertices.size())), 0);
+      d3d11::ID3D11Buffer* buffer = g_D3D11CommonVertexBuffer.buffer;
+      d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
+      ASSERT_EQ(GraphicsApi_ID3D11DeviceContext_Map(buffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped),
+                win32::S_OK);
+      std::memcpy(mapped.pData, vertices.data(), vertices.size());
+      GraphicsApi_ID3D11DeviceContext_Unmap_ASync(buffer, 0, 0);
+      Graphics_D3D11_StateCache_SetInputLayout(g_D3D11InputLayoutBase[5]);
+      Graphics_D3D11_StateCache_SetVertexBuffer(buffer, 48);
+      Graphics_D3D11_StateCache_SetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+      ASSERT_EQ(Graphics_D3D11_StateCache_ApplyChanges(), 0);
+      ASSERT_EQ(Graphics_D3D11_ConstantBuffers_UploadDirty(), 0);
+      GraphicsApi_ID3D11DeviceContext_Draw(3, 0);
+      break;
+    }
+    case TriangleCase::Route::kDirect:
+      // A 2D shader pair bound first: the draw must bind the choice itself.
+      Graphics_D3D11_StateCache_SetVertexShader(g_D3D11VertexShaderSimple[0], 1);
+      Graphics_D3D11_StateCache_SetPixelShader(g_D3D11PixelShaderNoTex2D[0], 1);
+      ASSERT_EQ(Graphics_D3D11_DrawVerticesDirect(5, d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST, vertices.data(),
+                                                  3, 1),
+                0);
+      break;
+    case TriangleCase::Route::kIndexedDirect:
+      Graphics_D3D11_StateCache_SetVertexShader(g_D3D11VertexShaderSimple[0], 1);
+      Graphics_D3D11_StateCache_SetPixelShader(g_D3D11PixelShaderNoTex2D[0], 1);
+      ASSERT_EQ(Graphics_D3D11_DrawIndexedVerticesDirect(5, d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST,
+                                                         vertices.data(), 3, indices, 3, 57, 1),
+                0);
+      break;
+  }
   const Picture drawn = ReadBack(target_);
   ASSERT_EQ(drawn.width, kViewWidth);
 
@@ -536,7 +563,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TriangleCase{"FivePerPixel", {kLamp, kSpot, kSun, kDimSun, kFarLamp}, true},
                       TriangleCase{"ExponentialFog", {kSun, kLamp}, false, 1, 0.012f},
                       TriangleCase{"SquaredExponentialFog", {kSun, kLamp}, false, 2, 0.011f},
-                      TriangleCase{"ExponentialFogPerPixel", {kLamp, kSpot, kSun, kDimSun}, true, 2, 0.011f}),
+                      TriangleCase{"ExponentialFogPerPixel", {kLamp, kSpot, kSun, kDimSun}, true, 2, 0.011f},
+                      TriangleCase{"DirectDraw", {kSun, kLamp}, false, 1, 0.012f, TriangleCase::Route::kDirect},
+                      TriangleCase{"IndexedDirectDrawPerPixel", {kLamp, kSpot, kSun, kDimSun, kFarLamp}, true, 3, 0,
+                                   TriangleCase::Route::kIndexedDirect}),
     [](const ::testing::TestParamInfo<TriangleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

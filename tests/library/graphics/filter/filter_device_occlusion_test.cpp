@@ -328,11 +328,20 @@ class FilterDeviceOcclusionTest : public FilterSystemTest {
     return Graphics_Graph_MakeEmpty(&params, kFilterWidth, kFilterHeight, 0, 0, 0, 0, 0);
   }
 
-  // The scene drawn, the occlusion run from the scene graph onto a new
-  // target; the result beside the reference.
-  void Run(const std::string& name, const std::vector<Slab>& slabs, const Occlusion& o, int tolerance) {
-    const ObjectHandle scene = SceneGraph(32);
+  // The scene drawn into a graph with a depth buffer of `depthBits`, the
+  // occlusion run from it onto a new target; the result beside the
+  // reference.
+  void Run(const std::string& name, const std::vector<Slab>& slabs, const Occlusion& o, int tolerance,
+           int depthBits = 32) {
+    const ObjectHandle scene = SceneGraph(depthBits);
     ASSERT_GE(scene, 0) << LogBytes();
+    // The depth is kept at the size asked for: 24 bits beside 8 of stencil.
+    const D3D11TextureData* data = Graphics_D3D11_FirstTileOf(Graphics_Graph_Lookup(scene));
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->depthTexture, nullptr);
+    d3d11::D3D11_TEXTURE2D_DESC depthDesc{};
+    data->depthTexture->GetDesc(&depthDesc);
+    EXPECT_EQ(depthDesc.Format, depthBits == 24 ? dxgi::DXGI_FORMAT_R24G8_TYPELESS : dxgi::DXGI_FORMAT_R32_TYPELESS);
     DrawSlabs(scene, slabs);
     const ObjectHandle to = PlainTarget();
     ASSERT_GE(to, 0);
@@ -403,6 +412,7 @@ TEST_F(FilterDeviceOcclusionTest, APlaneFacingTheCameraHidesNothing) {
 // side close to the step see the near side's wall in front of their
 // kernel, so a band right of the step darkens towards the occlusion colour;
 // the rest keeps its picture.
+// The depth is read from a 24-bit depth buffer as well as from a 32-bit one.
 TEST_F(FilterDeviceOcclusionTest, AStepDarkensABandOnItsFarSide) {
   if (!started_) return;
   const std::vector<Slab> slabs = {{0, 0, 32, kFilterHeight, 10.0, kPale},
@@ -411,17 +421,20 @@ TEST_F(FilterDeviceOcclusionTest, AStepDarkensABandOnItsFarSide) {
   o.radius = 6;
   o.strength = 3;
   o.power = 2;
-  Run("step from view depth 10 to 12", slabs, o, 3);
-  if (HasFailure()) return;
-  // The band, as the reference has it: darkened just right of the step,
-  // untouched far from it on both sides.
-  const int row = kFilterHeight / 2;
-  EXPECT_LT(want_.at(33, row).r, kPale.r - 60);
-  EXPECT_LT(result_.at(33, row).r, kPale.r - 60);
-  for (int y = 0; y < kFilterHeight; ++y) {
-    for (int x = 0; x < kFilterWidth; ++x) {
-      if (x >= 28 && x < 44) continue;
-      EXPECT_EQ(result_.at(x, y), kPale) << x << ", " << y;
+  for (const int depthBits : {32, 24}) {
+    SCOPED_TRACE(depthBits);
+    Run("step from view depth 10 to 12, " + std::to_string(depthBits) + "-bit depth", slabs, o, 3, depthBits);
+    if (HasFailure()) return;
+    // The band, as the reference has it: darkened just right of the step,
+    // untouched far from it on both sides.
+    const int row = kFilterHeight / 2;
+    EXPECT_LT(want_.at(33, row).r, kPale.r - 60);
+    EXPECT_LT(result_.at(33, row).r, kPale.r - 60);
+    for (int y = 0; y < kFilterHeight; ++y) {
+      for (int x = 0; x < kFilterWidth; ++x) {
+        if (x >= 28 && x < 44) continue;
+        EXPECT_EQ(result_.at(x, y), kPale) << x << ", " << y;
+      }
     }
   }
 }
