@@ -21,6 +21,7 @@
 #include "library/model/d3d11/RzModelD3D11_Buffers.h"
 #include "library/model/d3d11/RzModelD3D11_Draw.h"
 #include "library/model/d3d11/RzModelD3D11_ShaderSetup.h"
+#include "library/model/d3d11/RzModelD3D11_Skinning.h"
 #include "tests/library/graphics/d3d11/counting_context.h"
 #include "tests/library/model/model_d3d11_device_fixture.h"
 
@@ -198,6 +199,89 @@ TEST_F(ModelD3D11Draw, TheOutlineIsNeverThinnerOnScreenThanItsMinimum) {
     material.outlineWidths[0] = c.width;
     material.outlineWidths[1] = c.minimum;
     EXPECT_NEAR(ModelD3D11_OutlineWidth(&frame, &material), c.expected, c.expected * 1e-5);
+  }
+}
+
+// A second-texture blend outside 0-3 selects the variants of mode 0 (blend
+// by the texture's alpha), as the Direct3D 9 stages treat it, and the
+// set-up finds its shaders.
+TEST_F(ModelD3D11Draw, ASecondTextureBlendOutsideItsModesIsTakenAsModeZero) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelMesh& quad = model->meshes[0];
+  quad.material->diffuseTextureCount = 2;
+  D3D11StateCache& cache = g_D3D11StateCache;
+  cache.lightingOn = 1;
+  cache.lights[0].kind = 3;
+  cache.lightEnabled[0] = 1;
+  struct Case {
+    int mode, b2;
+  } cases[] = {{0, 1}, {1, 2}, {3, 4}, {-1, 1}, {4, 1}, {100, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    quad.material->secondTextureBlend = c.mode;
+    EXPECT_EQ(ModelD3D11_ShaderKeys(&quad, 0).b2, c.b2);
+    EXPECT_EQ(MDL_D3D11_ShaderSetup(&quad, 0, 0), 1);
+  }
+}
+
+// Free-bone pairs are checked against the frame's bone table, as on
+// Direct3D 9: a pair naming a bone the frame lacks ends the pairs, and a
+// vertex whose first pair does keeps the position it had.
+TEST_F(ModelD3D11Draw, FreeBonePairsNamingMissingBonesAreNotRead) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelBaseTriangleList& quadList = model->base->triangleLists[0];
+  // Bone 0 doubles and moves x by 1; bone 1 moves y by 3.
+  Matrix3x4 bones[2]{};
+  bones[0].m[0][0] = bones[0].m[1][1] = bones[0].m[2][2] = 2.0f;
+  bones[0].m[0][3] = 1.0f;
+  bones[1].m[0][0] = bones[1].m[1][1] = bones[1].m[2][2] = 1.0f;
+  bones[1].m[1][3] = 3.0f;
+  Matrix3x4* table[2] = {&bones[0], &bones[1]};
+  ModelBaseFrame baseFrame{};
+  baseFrame.boneCount = 2;
+  ModelFrame frame{};
+  frame.model = model;
+  frame.base = &baseFrame;
+  frame.boneMatrices = table;
+  struct alignas(16) Record {
+    float position[3], normal[3];
+    struct {
+      std::int32_t bone;
+      float weight;
+    } pairs[4];
+    float padding[2];
+  } records[3] = {{{1, 2, 3}, {0, 0, 1}, {{0, 0.5f}, {5, 0.5f}, {1, 0.5f}, {-1, 0}}, {}},
+                  {{-1, 0.5f, 2}, {0, 1, 0}, {{7, 1.0f}, {0, 0}, {-1, 0}, {0, 0}}, {}},
+                  {{0.5f, -2, 1}, {1, 0, 0}, {{1, 0.25f}, {0, 0.75f}, {-1, 0}, {0, 0}}, {}}};
+  static_assert(sizeof(Record) == 64);
+  // The list over the quad's chunk range, with its image already made:
+  // every position 9, 9, 9 until skinned.
+  const int stride = quadList.chunk->vertexStride;
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(3 * stride));
+  for (int v = 0; v < 3; ++v)
+    for (int a = 0; a < 3; ++a) {
+      const float nine = 9.0f;
+      std::memcpy(image.data() + v * stride + 4 * a, &nine, 4);
+    }
+  ModelBaseTriangleList list{};
+  list.vertexType = 3;
+  list.vertexCount = 3;
+  list.chunk = quadList.chunk;
+  list.baseVertex = quadList.baseVertex;
+  list.positions = records;
+  list.positionStride = sizeof(Record);
+  list.maxBonesPerVertex = 4;
+  list.d3d11SystemVertices = image.data();
+  ASSERT_EQ(MDL_D3D11_SkinVerticesOnCpu(&baseFrame, &list, &frame, nullptr), 0);
+  list.d3d11SystemVertices = nullptr;
+  // (1, 2, 3) by half of bone 0 alone; (-1, 0.5, 2) untouched; (0.5, -2, 1)
+  // by a quarter of bone 1 and three quarters of bone 0.
+  const float want[3][3] = {{1.5f, 2.0f, 3.0f}, {9.0f, 9.0f, 9.0f}, {1.625f, -2.75f, 1.75f}};
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    float got[3];
+    std::memcpy(got, image.data() + v * stride, sizeof got);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(got[a], want[v][a], 1e-5);
   }
 }
 
