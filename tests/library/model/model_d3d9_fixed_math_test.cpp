@@ -19,6 +19,7 @@
 #include "library/model/d3d9/RzModelD3D9_FixedFunction.h"
 #include "library/model/d3d9/RzModelD3D9_FixedSkinning.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/model/model_free_bone_record.h"
 
 namespace model_test {
 namespace {
@@ -117,21 +118,13 @@ TEST(ModelD3D9Fixed, FreeBonePairsBlendUntilMinusOne) {
   // pairs at most. Vertex 0: (4, 0.7), (2, 0.3), (-1), then a pair that
   // must not be read. Vertex 1: (5, 1.0) alone, then a pair that must not
   // count. Vertex 2: (1, 0.5), (3, 0), (0, 0.5).
-  struct alignas(16) Record {
-    float position[3], normal[3];
-    struct {
-      std::int32_t bone;
-      float weight;
-    } pairs[4];
-    float padding[2];
-  } records[3] = {{{1, 2, 3}, {0, 0, 1}, {{4, 0.7f}, {2, 0.3f}, {-1, 0}, {3, 0.5f}}, {}},
-                  {{-1, 0.5f, 2}, {0, 1, 0}, {{5, 1.0f}, {0, 0.0f}, {-1, 0}, {0, 0}}, {}},
-                  {{0.5f, -2, 1}, {1, 0, 0}, {{1, 0.5f}, {3, 0.0f}, {0, 0.5f}, {-1, 0}}, {}}};
-  static_assert(sizeof(Record) == 64);
+  FreeBoneRecord records[3] = {{{1, 2, 3}, {0, 0, 1}, {{4, 0.7f}, {2, 0.3f}, {-1, 0}, {3, 0.5f}}, {}},
+                               {{-1, 0.5f, 2}, {0, 1, 0}, {{5, 1.0f}, {0, 0.0f}, {-1, 0}, {0, 0}}, {}},
+                               {{0.5f, -2, 1}, {1, 0, 0}, {{1, 0.5f}, {3, 0.0f}, {0, 0.5f}, {-1, 0}}, {}}};
   LooseList loose(3);
   loose.list.vertexType = 3;
   loose.list.positions = records;
-  loose.list.positionStride = sizeof(Record);
+  loose.list.positionStride = sizeof(FreeBoneRecord);
   loose.list.maxBonesPerVertex = 4;
   ModelD3D9_SkinIntoImage(&frame, nullptr, &loose.list, nullptr);
   for (int v = 0; v < 3; ++v) {
