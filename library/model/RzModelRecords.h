@@ -147,7 +147,10 @@ struct ModelBaseTexture {
   ModelOwnedBuffer names[2];
   std::int32_t hasAlpha;
   ObjectHandle graph;
+  // A graph the user put in place of the loaded texture, for every model
+  // of the base while the flag is set (not the base's: never deleted here).
   std::int32_t userOverride;
+  ObjectHandle userOverrideGraph;
   std::int32_t userOverrideHasAlpha;
 };
 

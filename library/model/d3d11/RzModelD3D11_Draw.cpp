@@ -1,7 +1,6 @@
 #include "library/model/d3d11/RzModelD3D11_Draw.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "library/graphics/RzGraphicsDrawState.h"
@@ -13,7 +12,9 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/model/RzModelCopyBlocks.h"
 #include "library/model/RzModelMath.h"
+#include "library/model/RzModelOutlineWidth.h"
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d11/RzModelD3D11_Buffers.h"
 #include "library/model/d3d11/RzModelD3D11_Material.h"
@@ -32,21 +33,17 @@ void WriteSkinningSlot(int slot, const Matrix3x4& matrix) {
 }
 
 // Copy-draw mode: the matrices of copies [first, first + batch) into the
-// skinning buffer.
+// skinning buffer. It holds 54 matrices: as with a single list's bones,
+// those of a batch that would not fit (a repeat count x matrices per copy
+// above 54) are left out.
 void WriteCopyMatrices(const ModelFrame* frame, const ModelBaseTriangleList& list, int first, int batch) {
   const ModelHandleData* model = frame->model;
-  const ModelBaseHandleData* base = model->base;
+  const int perCopy = Model_MatricesPerCopy(list);
   for (int c = 0; c < batch; ++c) {
-    const Matrix3x4* copy = model->copyMatrices + static_cast<std::ptrdiff_t>(first + c) * base->matricesPerCopy;
-    if (list.vertexType == 0) {
-      const int frameIndex = static_cast<int>(frame - model->frames);
-      WriteSkinningSlot(c, copy[base->firstRigidCopySlot + frameIndex]);
-      continue;
-    }
-    for (int j = 0; j < list.boneCount; ++j) {
-      const Matrix3x4* bone = frame->boneMatrices[list.boneTable[j]];
-      WriteSkinningSlot(c * list.boneCount + j, copy[bone - model->skinMatrices]);
-    }
+    const Matrix3x4* block =
+        model->copyMatrices + static_cast<std::ptrdiff_t>(first + c) * model->base->matricesPerCopy;
+    for (int j = 0; j < perCopy && c * perCopy + j < kModelSkinningMatrices; ++j)
+      WriteSkinningSlot(c * perCopy + j, block[Model_CopyBlockEntry(frame, list, j)]);
   }
 }
 
@@ -115,20 +112,6 @@ void DrawPass(ModelMesh* mesh, int k, bool outline) {
   }
 }
 
-// Where a world point lands on the screen, in pixels.
-Vector3D ProjectToScreen(const Vector3D& point) {
-  const GraphicsState& g = g_GraphicsState;
-  Matrix4D viewProjection, all;
-  ModelMath_Mat4MultiplyD(&viewProjection, &g.view,
-                          &g.projection);
-  ModelMath_Mat4MultiplyD(&all, &viewProjection, &g.viewport);
-  Vector3D out;
-  double w = 1.0;
-  ModelMath_Vec4TransformD(&out, &w, &point, 1.0, &all);
-  if (w != 0.0) out = {out.x / w, out.y / w, out.z / w};
-  return out;
-}
-
 }  // namespace
 
 void MDL_D3D11_SetRigidWorldMatrix(const Matrix3x4* world) {
@@ -140,18 +123,6 @@ void MDL_D3D11_SetSkinningMatrices(const ModelFrame* frame, const ModelBaseTrian
   const int count = std::min(list->boneCount, kModelSkinningMatrices);
   for (int j = 0; j < count; ++j) WriteSkinningSlot(j, *frame->boneMatrices[list->boneTable[j]]);
   g_D3D11CBModel->dirty = 1;
-}
-
-float ModelD3D11_OutlineWidth(const ModelFrame* frame, const ModelMaterial* material) {
-  float width = material->outlineWidths[0];
-  const double* view = g_GraphicsState.view.m;
-  const Vector3D at{frame->world.m[0][3], frame->world.m[1][3], frame->world.m[2][3]};
-  // The camera's x axis in the world: the view matrix's first column.
-  const Vector3D aside{at.x + width * view[0], at.y + width * view[4], at.z + width * view[8]};
-  const double span = std::fabs(ProjectToScreen(aside).x - ProjectToScreen(at).x);
-  const double target = material->outlineWidths[1] >= 1e-7f ? material->outlineWidths[1] : 1.125;
-  if (target > span) width = span >= 1e-8 ? static_cast<float>(width * target / span) : width * 10000000.0f;
-  return width;
 }
 
 int MDL_D3D11_DrawBegin(ModelHandleData* model) {
@@ -203,7 +174,7 @@ void MDL_D3D11_DrawMesh(ModelMesh* mesh, int k) {
   const int type = material->base->type;
   if (model->outlineOff != 0 || (type != 1 && type != 2) || g_GraphicsState.shadowMapDrawing != 0) return;
   if (material->outlineWidths[0] <= 1e-6f && material->outlineWidths[1] <= 1e-6f) return;
-  MDL_D3D11_SetupOutlineMaterial(mesh, ModelD3D11_OutlineWidth(mesh->frame, material));
+  MDL_D3D11_SetupOutlineMaterial(mesh, Model_OutlineWidth(mesh->frame, material));
   MDL_D3D11_SetupOutlineTextures();
   DrawPass(mesh, k, true);
 }

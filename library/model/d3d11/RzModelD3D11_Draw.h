@@ -19,9 +19,4 @@ void MDL_D3D11_DrawMesh(ModelMesh* mesh, int k);
 void MDL_D3D11_SetRigidWorldMatrix(const Matrix3x4* world);
 void MDL_D3D11_SetSkinningMatrices(const ModelFrame* frame, const ModelBaseTriangleList* list);
 
-// The outline width in model units that is at least `target` pixels on
-// the screen (the second width, or 1.125 when that is below 1e-7) at the
-// frame's position.
-float ModelD3D11_OutlineWidth(const ModelFrame* frame, const ModelMaterial* material);
-
 }  // namespace RuZiv

@@ -24,6 +24,11 @@ int LightType(int slot) {
   return cache.lightEnabled[slot] != 0 ? cache.lights[slot].kind : 0;
 }
 
+// The second texture's blend as a variant key 1-4 (modes 0-3 + 1). A mode
+// outside 0-3 blends by the texture's alpha, as mode 0 does: the
+// Direct3D 9 renderer's stages treat it so.
+int SecondTextureBlendKey(int mode) { return mode >= 0 && mode <= 3 ? mode + 1 : 1; }
+
 }  // namespace
 
 ModelShaderKeys ModelD3D11_ShaderKeys(const ModelMesh* mesh, int listType) {
@@ -36,7 +41,7 @@ ModelShaderKeys ModelD3D11_ShaderKeys(const ModelMesh* mesh, int listType) {
   k.f = g_D3D11StateCache.fogOn != 0 ? g_D3D11StateCache.fogKind : 0;
   k.t = base->normalMapCount > 0 ? 1 : 0;
   k.materialType = base->type;
-  k.b2 = material->diffuseTextureCount < 2 ? 0 : material->secondTextureBlend + 1;
+  k.b2 = material->diffuseTextureCount < 2 ? 0 : SecondTextureBlendKey(material->secondTextureBlend);
   k.d2 = material->diffuseGradationBlend == 2 ? 1 : 0;
   k.s1 = material->specularGradationBlend == 1 ? 1 : 0;
   k.sp = material->sphereMapTexture < 0 ? 0 : material->sphereMapMode == 1 ? 2 : material->sphereMapMode == 2 ? 1 : 0;

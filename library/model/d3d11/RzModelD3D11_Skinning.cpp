@@ -49,10 +49,16 @@ bool MakeImage(const ModelBaseHandleData* base, ModelBaseTriangleList* list) {
   return true;
 }
 
+// The frame's matrix of a pair's bone; none for an index outside the
+// frame's bone table (-1, which ends the pairs, among them).
+const Matrix3x4* FrameBone(const ModelBaseFrame* baseFrame, const ModelFrame* frame, std::int32_t bone) {
+  return bone >= 0 && bone < baseFrame->boneCount ? frame->boneMatrices[bone] : nullptr;
+}
+
 }  // namespace
 
-int MDL_D3D11_SkinVerticesOnCpu(const ModelBaseFrame*, ModelBaseTriangleList* list, const ModelFrame* frame,
-                                const ModelTriangleList* own) {
+int MDL_D3D11_SkinVerticesOnCpu(const ModelBaseFrame* baseFrame, ModelBaseTriangleList* list,
+                                const ModelFrame* frame, const ModelTriangleList* own) {
   if (list->skinnedThisDraw != 0) return 0;
   if (list->chunk == nullptr) return 0;
   const ModelBaseHandleData* base = frame->model->base;
@@ -69,14 +75,19 @@ int MDL_D3D11_SkinVerticesOnCpu(const ModelBaseFrame*, ModelBaseTriangleList* li
     std::int32_t bone = 0;
     float weight = 0.0f;
     record.Pair(0, &bone, &weight);
-    Matrix3x4 blended = *frame->boneMatrices[bone];
+    // A vertex whose first bone the frame lacks keeps its last position,
+    // and a pair naming a missing bone ends the pairs, as on Direct3D 9.
+    const Matrix3x4* first = FrameBone(baseFrame, frame, bone);
+    if (first == nullptr) continue;
+    Matrix3x4 blended = *first;
     if (weight != 1.0f) {
-      ModelMath_Mat3x4Scale(&blended, frame->boneMatrices[bone], weight);
+      ModelMath_Mat3x4Scale(&blended, first, weight);
       for (int p = 1; p < list->maxBonesPerVertex; ++p) {
         record.Pair(p, &bone, &weight);
-        if (bone == -1) break;
+        const Matrix3x4* next = FrameBone(baseFrame, frame, bone);
+        if (next == nullptr) break;
         if (weight == 0.0f) continue;
-        ModelMath_Mat3x4AddScaled(&blended, frame->boneMatrices[bone], weight);
+        ModelMath_Mat3x4AddScaled(&blended, next, weight);
       }
     }
     Vector3 skinnedPosition, skinnedNormal;

@@ -101,7 +101,7 @@ d3d11::ID3D11ShaderResourceView* MDL_D3D11_GetModelTextureView(const ModelTextur
   if (texture->overrideSet != 0) return MDL_D3D11_GetGraphTextureView(texture->overrideGraph);
   if (texture->loaded != 0) return MDL_D3D11_GetGraphTextureView(texture->graph);
   const ModelBaseTexture* base = texture->base;
-  if (base != nullptr && base->userOverride != 0) return MDL_D3D11_GetGraphTextureView(base->userOverride);
+  if (base != nullptr && base->userOverride != 0) return MDL_D3D11_GetGraphTextureView(base->userOverrideGraph);
   return base != nullptr ? MDL_D3D11_GetGraphTextureView(base->graph) : nullptr;
 }
 

@@ -20,8 +20,4 @@ int MDL_D3D9_DrawBegin(ModelHandleData* model);
 // List `triangleList` of the mesh, or all of them with -1, in both passes.
 void MDL_D3D9_DrawMesh(ModelMesh* mesh, int triangleList);
 
-// The outline width of the mesh's toon material, widened so that it spans
-// at least the material's dot width (1.125 when unset) on screen.
-float ModelD3D9_OutlineWidth(const ModelFrame* frame, const ModelMaterial* material);
-
 }  // namespace RuZiv

@@ -3,19 +3,19 @@
 // shaders when it has a complete chunk and the back end has its variant;
 // every other list goes through the fixed-function path.
 #include <algorithm>
-#include <cmath>
 
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
+#include "library/model/RzModelOutlineWidth.h"
 #include "library/model/d3d9/RzModelD3D9_Buffers.h"
 #include "library/model/d3d9/RzModelD3D9_Draw.h"
 #include "library/model/d3d9/RzModelD3D9_FixedFunction.h"
+#include "library/model/d3d9/RzModelD3D9_Layout.h"
 #include "library/model/d3d9/RzModelD3D9_Material.h"
 #include "library/model/d3d9/RzModelD3D9_Matrices.h"
 
@@ -70,7 +70,11 @@ bool DrawFromChunk(MeshPass& pass, int l) {
   if (Graphics_D3D9_Model_SetupShader(v.vertex, v.perPixelVertex, v.pixel, v.perPixelPixel) == 0) return false;
 
   const ModelD3D9BufferChunk& chunk = *list.d3d9Chunk;
-  Graphics_D3D9_StateCache_SetVertexDeclarationByType((v.vertex / 160) % 2, (v.vertex / 320) % 3,
+  // The declaration describes the chunk's vertices: a normal-mapped
+  // list's carry a tangent frame before the normal even where the shader
+  // (the outline's) has no tangent digit, and reading them without it
+  // would take the tangent for the normal.
+  Graphics_D3D9_StateCache_SetVertexDeclarationByType(ModelD3D9_TangentFrame(base, list), (v.vertex / 320) % 3,
                                                       pass.outline ? 1 : 2);
   auto* own = static_cast<d3d9::IDirect3DVertexBuffer9*>(model->triangleLists[index].deviceBuffer);
   Graphics_D3D9_StateCache_SetVertexBuffer(own != nullptr ? own : chunk.objects->vertexBuffer, chunk.vertexStride);
@@ -128,7 +132,7 @@ void DrawOutline(MeshPass& pass, int selected) {
   const ModelMaterial* material = pass.mesh->material;
   if (material->outlineWidths[0] > 1e-6f || material->outlineWidths[1] > 1e-6f) {
     pass.outline = true;
-    pass.outlineWidth = ModelD3D9_OutlineWidth(pass.mesh->frame, material);
+    pass.outlineWidth = Model_OutlineWidth(pass.mesh->frame, material);
     const int fog = g_D3D9StateCache.fogEnable != 0 ? g_D3D9StateCache.fogKind : 0;
     pass.indices = {(192 + fog) * 40, 0, 0, 0};
     // The outline's stages are its own.
@@ -139,25 +143,7 @@ void DrawOutline(MeshPass& pass, int selected) {
   Graphics_D3D9_SetLighting(g_GraphicsState.lightingOff != 0 ? 0 : 1);
 }
 
-double ScreenX(const Vector3D& point) {
-  Vector3D out{};
-  Graphics_Camera_ProjectPoint(&out, &point);
-  return out.x;
-}
-
 }  // namespace
-
-float ModelD3D9_OutlineWidth(const ModelFrame* frame, const ModelMaterial* material) {
-  float width = material->outlineWidths[0];
-  const double* view = g_GraphicsState.view.m;
-  const Vector3D origin{frame->world.m[0][3], frame->world.m[1][3], frame->world.m[2][3]};
-  // The camera's x axis in the world: the view matrix's first column.
-  const Vector3D aside{origin.x + width * view[0], origin.y + width * view[4], origin.z + width * view[8]};
-  const double span = std::fabs(ScreenX(aside) - ScreenX(origin));
-  const double target = material->outlineWidths[1] >= 1e-7f ? material->outlineWidths[1] : 1.125;
-  if (target > span) width = span >= 1e-8 ? static_cast<float>(width * target / span) : width * 10000000.0f;
-  return width;
-}
 
 void MDL_D3D9_DrawMesh(ModelMesh* mesh, int selected) {
   if (g_D3D9Device == nullptr) return;

@@ -1,6 +1,7 @@
 // The fixed-function path's two vertex images in system memory: the
 // fixed image (position, normal, colours, coordinate sets) and the
 // outline image (expanded position, colour).
+#include <algorithm>
 #include <cstring>
 
 #include "library/core/memory/RzMemory.h"
@@ -15,6 +16,8 @@ constexpr std::uint32_t kFvfPositionNormalColours = 0xD2;  // position, normal, 
 constexpr int kFvfTexCountShift = 8;
 constexpr std::uint32_t kFvfTexCoordSize4 = 2;             // four floats a set
 constexpr int kSpareSets = 2;
+// The format code's set count has room for eight sets.
+constexpr int kFvfMostSets = 8;
 
 int SetsOf(const ModelBaseTriangleList* list) { return list->mesh != nullptr ? list->mesh->texCoordSetCount : 0; }
 
@@ -40,7 +43,10 @@ void WriteRigidGeometry(const ModelBaseHandleData* base, ModelBaseTriangleList* 
 int ModelD3D9_FixedStride(int sets) { return (sets + 4) * 16; }
 
 std::uint32_t ModelD3D9_FixedFvf(int sets) {
-  const int count = sets + kSpareSets;
+  // A mesh of seven or eight sets keeps its last sets in the image (the
+  // stride covers them) without the format declaring them; the toon
+  // lighting's sets 1 and 2 are always among the declared.
+  const int count = std::min(sets + kSpareSets, kFvfMostSets);
   std::uint32_t fvf = kFvfPositionNormalColours | static_cast<std::uint32_t>(count) << kFvfTexCountShift;
   for (int i = 0; i < count; ++i) fvf |= kFvfTexCoordSize4 << (i * 2 + 16);
   return fvf;

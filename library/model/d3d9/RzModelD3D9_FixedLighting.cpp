@@ -74,6 +74,16 @@ float SpecularTerm(float dot, float power) {
   return std::isnan(k) || k < 0.0f ? 0.0f : k;
 }
 
+// u and v of coordinate set `set` of a vertex of the fixed image. The
+// image of a mesh without coordinate sets ends after set 1: a set past
+// the vertex's stride is left out rather than written over the next.
+void PutToonSet(std::uint8_t* vertex, int stride, int set, float u, float v) {
+  const int at = kModelD3D9FixedFirstSetOffset + 16 * set;
+  if (at + 8 > stride) return;
+  const float uv[2] = {u, v};
+  std::memcpy(vertex + at, uv, sizeof uv);
+}
+
 }  // namespace
 
 void MDL_D3D9_ScaleToMaxBrightness(float r, float g, float b, float* outR, float* outG, float* outB) {
@@ -120,6 +130,7 @@ void MDL_D3D9_LightFixedVertices(const ModelMesh* mesh, ModelBaseTriangleList* l
 
   const bool vertexDiffuse = list->mesh->usesVertexDiffuse != 0;
   const bool vertexSpecular = list->mesh->usesVertexSpecular != 0;
+  const int stride = list->d3d9SystemVertexStride;
   for (int v = 0; v < list->vertexCount; ++v) {
     std::uint8_t* vertex = ModelD3D9_FixedVertex(list, v);
     Vector3 p, n;
@@ -203,9 +214,7 @@ void MDL_D3D9_LightFixedVertices(const ModelMesh* mesh, ModelBaseTriangleList* l
                          static_cast<int>(sBytes[1] * q[1]), static_cast<int>(sBytes[2] * q[2]));
       colourSum += global;
       set1 = colourSum.Max();
-      const float set2 = specularSum.Max();
-      std::memcpy(vertex + kModelD3D9FixedFirstSetOffset + 32, &set2, 4);
-      std::memcpy(vertex + kModelD3D9FixedFirstSetOffset + 36, &set2, 4);
+      PutToonSet(vertex, stride, 2, specularSum.Max(), specularSum.Max());
     } else {
       ambientSum += global;
       const float c[3] = {colourSum.r, colourSum.g, colourSum.b};
@@ -219,15 +228,11 @@ void MDL_D3D9_LightFixedVertices(const ModelMesh* mesh, ModelBaseTriangleList* l
       newDiffuse = Argb(static_cast<int>(oldDiffuse >> 24), d[0], d[1], d[2]);
       newSpecular = Argb(static_cast<int>(oldSpecular >> 24), s[0], s[1], s[2]);
       set1 = intensity;
-      if (sphere) {
-        const float uv[2] = {0.5f + 0.5f * viewNormal.x, 0.5f - 0.5f * viewNormal.y};
-        std::memcpy(vertex + kModelD3D9FixedFirstSetOffset + 32, uv, sizeof uv);
-      }
+      if (sphere) PutToonSet(vertex, stride, 2, 0.5f + 0.5f * viewNormal.x, 0.5f - 0.5f * viewNormal.y);
     }
     std::memcpy(vertex + kModelD3D9FixedDiffuseOffset, &newDiffuse, 4);
     std::memcpy(vertex + kModelD3D9FixedSpecularOffset, &newSpecular, 4);
-    std::memcpy(vertex + kModelD3D9FixedFirstSetOffset + 16, &set1, 4);
-    std::memcpy(vertex + kModelD3D9FixedFirstSetOffset + 20, &set1, 4);
+    PutToonSet(vertex, stride, 1, set1, set1);
   }
 }
 

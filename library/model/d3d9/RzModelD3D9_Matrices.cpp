@@ -1,6 +1,7 @@
 #include "library/model/d3d9/RzModelD3D9_Matrices.h"
 
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/model/RzModelCopyBlocks.h"
 #include "library/model/d3d9/RzModelD3D9_Draw.h"
 
 namespace RuZiv {
@@ -15,18 +16,7 @@ void Put(int slot, const Matrix3x4& matrix) {
                                    kModelD3D9FirstMatrixRegister + 3 * slot, matrix.m, 3, 0);
 }
 
-// Where the copy blocks hold the matrix of entry j of the list.
-int BlockEntry(const ModelFrame* frame, const ModelBaseTriangleList& list, int j) {
-  const ModelHandleData* model = frame->model;
-  if (list.vertexType == 0) return static_cast<int>(frame - model->frames) + model->base->firstRigidCopySlot;
-  return static_cast<int>(frame->boneMatrices[list.boneTable[j]] - model->skinMatrices);
-}
-
 }  // namespace
-
-int ModelD3D9_MatricesPerList(const ModelBaseTriangleList& list) {
-  return list.vertexType == 0 ? 1 : list.boneCount;
-}
 
 void ModelD3D9_LoadListMatrices(const ModelFrame* frame, const ModelBaseTriangleList& list) {
   if (list.vertexType == 0) {
@@ -38,11 +28,11 @@ void ModelD3D9_LoadListMatrices(const ModelFrame* frame, const ModelBaseTriangle
 
 void ModelD3D9_LoadCopyMatrices(const ModelFrame* frame, const ModelBaseTriangleList& list, int first, int count) {
   const ModelHandleData* model = frame->model;
-  const int perCopy = ModelD3D9_MatricesPerList(list);
+  const int perCopy = Model_MatricesPerCopy(list);
   const int blockSize = model->base->matricesPerCopy;
   for (int c = 0; c < count; ++c) {
     const Matrix3x4* block = model->copyMatrices + static_cast<std::ptrdiff_t>(first + c) * blockSize;
-    for (int j = 0; j < perCopy; ++j) Put(c * perCopy + j, block[BlockEntry(frame, list, j)]);
+    for (int j = 0; j < perCopy; ++j) Put(c * perCopy + j, block[Model_CopyBlockEntry(frame, list, j)]);
   }
 }
 

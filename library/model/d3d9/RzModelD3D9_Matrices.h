@@ -9,8 +9,6 @@
 
 namespace RuZiv {
 
-// Matrices per copy of the list: 1 for a rigid list, else its bone count.
-int ModelD3D9_MatricesPerList(const ModelBaseTriangleList& list);
 // Loads the list's matrices of one ordinary draw.
 void ModelD3D9_LoadListMatrices(const ModelFrame* frame, const ModelBaseTriangleList& list);
 // Loads the matrices of copies [first, first + count) of a copy-draw model.

@@ -48,7 +48,7 @@ ObjectHandle ModelD3D9_GraphOf(const ModelTexture* texture) {
   if (texture->loaded != 0) return texture->graph;
   const ModelBaseTexture* base = texture->base;
   if (base == nullptr) return -1;
-  return base->userOverride != 0 ? base->userOverride : base->graph;
+  return base->userOverride != 0 ? base->userOverrideGraph : base->graph;
 }
 
 ObjectHandle ModelD3D9_SphereGraphOf(const ModelTexture* texture, int sphereMode) {
@@ -56,7 +56,7 @@ ObjectHandle ModelD3D9_SphereGraphOf(const ModelTexture* texture, int sphereMode
   if (texture->overrideSet != 0) return texture->overrideGraph;
   if (texture->loaded != 0 && GraphExists(texture->graph)) return texture->graph;
   const ModelBaseTexture* base = texture->base;
-  if (base != nullptr && base->userOverride != 0) return base->userOverride;
+  if (base != nullptr && base->userOverride != 0) return base->userOverrideGraph;
   if (base != nullptr && GraphExists(base->graph)) return base->graph;
   return sphereMode == 2 ? ModelD3D9_WhiteTexture() : ModelD3D9_BlackTexture();
 }

@@ -21,8 +21,11 @@
 #include "library/model/d3d11/RzModelD3D11_Buffers.h"
 #include "library/model/d3d11/RzModelD3D11_Draw.h"
 #include "library/model/d3d11/RzModelD3D11_ShaderSetup.h"
+#include "library/model/d3d11/RzModelD3D11_Skinning.h"
 #include "tests/library/graphics/d3d11/counting_context.h"
 #include "tests/library/model/model_d3d11_device_fixture.h"
+#include "tests/library/model/model_free_bone_record.h"
+#include "tests/library/model/model_outline_scene.h"
 
 namespace model_test {
 namespace {
@@ -169,35 +172,128 @@ TEST_F(ModelD3D11Draw, OnlyToonMaterialsOutsideShadowMapsGetTheOutlinePass) {
   EXPECT_EQ(Draws(), std::vector<std::string>{"DrawIndexed 3"});
 }
 
-TEST_F(ModelD3D11Draw, TheOutlineIsNeverThinnerOnScreenThanItsMinimum) {
+// The outline pass sends the width measured through the front end's whole
+// projection, world matrix included: 0.01 shrunk by 4 spans 0.5 pixel and
+// is raised to 1.125 pixels (0.0225), as on Direct3D 9.
+TEST_F(ModelD3D11Draw, TheOutlineWidthSentIsMeasuredThroughTheWorldMatrix) {
   ModelHandleData* model = MakeDrawnModel();
-  ModelFrame& frame = model->frames[0];
-  frame.world = Matrix3x4{};
-  // View and projection identity; the viewport scales x by `pixels` per unit.
-  auto identity = [](Matrix4D* m) {
-    *m = Matrix4D{};
-    for (int i = 0; i < 4; ++i) m->m[5 * i] = 1.0;
-  };
-  ModelMaterial material{};
+  ModelMesh& quad = model->meshes[0];
+  model->base->materials[0].type = 1;
+  quad.material->outlineWidths[0] = 0.01f;
+  PlaceOutlineScene(0.25, 200.0);
+  Model_Hardware_DrawMesh(&quad, -1);
+  EXPECT_EQ(Draws(), (std::vector<std::string>{"DrawIndexed 6", "DrawIndexed 3"}));
+  EXPECT_NEAR(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, d3d11_cb::kModelScalar), 0.0225f, 0.0225f * 1e-5);
+}
+
+// A batch of more copies than the 54-matrix skinning buffer holds is still
+// drawn in one call; the matrices that fit are written, the rest left out
+// (as a list of more than 54 bones is).
+TEST_F(ModelD3D11Draw, CopyBatchesBeyondTheSkinningBufferWriteOnlyWhatFits) {
   struct Case {
-    float width, minimum;
-    double pixelsPerUnit;
-    float expected;
+    int mesh, repeat;
+    std::string draw;
+    int lastCopy, lastEntry;  // what slot 53 holds
   } cases[] = {
-      {0.01f, 0.0f, 50.0, 0.01f * 1.125f / 0.5f},  // spans 0.5 pixels: raised to 1.125
-      {0.01f, 0.0f, 200.0, 0.01f},                 // spans 2 pixels: kept
-      {0.01f, 3.0f, 200.0, 0.01f * 3.0f / 2.0f},   // the second width is the minimum
-      {0.01f, 0.0f, 1e-7, 0.01f * 10000000.0f},    // no span at all
+      {0, 60, "DrawIndexed 360", 53, 8},  // rigid: one matrix a copy, the frame's at 8
+      {1, 14, "DrawIndexed 42", 13, 1},   // four bones a copy: slot 53 is copy 13's bone 1
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.pixelsPerUnit);
-    identity(&g_GraphicsState.view);
-    identity(&g_GraphicsState.projection);
-    identity(&g_GraphicsState.viewport);
-    g_GraphicsState.viewport.m[0] = c.pixelsPerUnit;
-    material.outlineWidths[0] = c.width;
-    material.outlineWidths[1] = c.minimum;
-    EXPECT_NEAR(ModelD3D11_OutlineWidth(&frame, &material), c.expected, c.expected * 1e-5);
+    SCOPED_TRACE(c.mesh);
+    ModelHandleData* model = MakeDrawnModel(1);
+    ModelBaseHandleData* base = model->base;
+    ASSERT_EQ(Model_Hardware_ReleaseBaseBuffers(model->baseHandle), 0);
+    base->triangleLists[c.mesh].repeatCount = c.repeat;
+    ASSERT_EQ(Model_Hardware_CreateBaseBuffers(model->baseHandle, 1, 0), 0);
+    // Blocks of 9: the skin matrices at 0-7, the frame's rigid matrix at 8.
+    base->matricesPerCopy = 9;
+    base->firstRigidCopySlot = 8;
+    std::vector<Matrix3x4> copies(static_cast<std::size_t>(9 * c.repeat));
+    for (std::size_t i = 0; i < copies.size(); ++i) copies[i] = Numbered(1000.0f * static_cast<float>(i));
+    model->copyMatrices = copies.data();
+    model->copyCount = c.repeat;
+    context_->Clear();
+    Model_Hardware_DrawMesh(&model->meshes[c.mesh], -1);
+    EXPECT_EQ(Draws(), std::vector<std::string>{c.draw});
+    EXPECT_TRUE(Same(SkinningSlot(kModelSkinningMatrices - 1),
+                     copies[static_cast<std::size_t>(9 * c.lastCopy + c.lastEntry)]));
+    Model_DeleteAll();
+    Model_DeleteAllBases();
+  }
+}
+
+// A second-texture blend outside 0-3 selects the variants of mode 0 (blend
+// by the texture's alpha), as the Direct3D 9 stages treat it, and the
+// set-up finds its shaders.
+TEST_F(ModelD3D11Draw, ASecondTextureBlendOutsideItsModesIsTakenAsModeZero) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelMesh& quad = model->meshes[0];
+  quad.material->diffuseTextureCount = 2;
+  D3D11StateCache& cache = g_D3D11StateCache;
+  cache.lightingOn = 1;
+  cache.lights[0].kind = 3;
+  cache.lightEnabled[0] = 1;
+  struct Case {
+    int mode, b2;
+  } cases[] = {{0, 1}, {1, 2}, {3, 4}, {-1, 1}, {4, 1}, {100, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    quad.material->secondTextureBlend = c.mode;
+    EXPECT_EQ(ModelD3D11_ShaderKeys(&quad, 0).b2, c.b2);
+    EXPECT_EQ(MDL_D3D11_ShaderSetup(&quad, 0, 0), 1);
+  }
+}
+
+// Free-bone pairs are checked against the frame's bone table, as on
+// Direct3D 9: a pair naming a bone the frame lacks ends the pairs, and a
+// vertex whose first pair does keeps the position it had.
+TEST_F(ModelD3D11Draw, FreeBonePairsNamingMissingBonesAreNotRead) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelBaseTriangleList& quadList = model->base->triangleLists[0];
+  // Bone 0 doubles and moves x by 1; bone 1 moves y by 3.
+  Matrix3x4 bones[2]{};
+  bones[0].m[0][0] = bones[0].m[1][1] = bones[0].m[2][2] = 2.0f;
+  bones[0].m[0][3] = 1.0f;
+  bones[1].m[0][0] = bones[1].m[1][1] = bones[1].m[2][2] = 1.0f;
+  bones[1].m[1][3] = 3.0f;
+  Matrix3x4* table[2] = {&bones[0], &bones[1]};
+  ModelBaseFrame baseFrame{};
+  baseFrame.boneCount = 2;
+  ModelFrame frame{};
+  frame.model = model;
+  frame.base = &baseFrame;
+  frame.boneMatrices = table;
+  FreeBoneRecord records[3] = {{{1, 2, 3}, {0, 0, 1}, {{0, 0.5f}, {5, 0.5f}, {1, 0.5f}, {-1, 0}}, {}},
+                               {{-1, 0.5f, 2}, {0, 1, 0}, {{7, 1.0f}, {0, 0}, {-1, 0}, {0, 0}}, {}},
+                               {{0.5f, -2, 1}, {1, 0, 0}, {{1, 0.25f}, {0, 0.75f}, {-1, 0}, {0, 0}}, {}}};
+  // The list over the quad's chunk range, with its image already made:
+  // every position 9, 9, 9 until skinned.
+  const int stride = quadList.chunk->vertexStride;
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(3 * stride));
+  for (int v = 0; v < 3; ++v)
+    for (int a = 0; a < 3; ++a) {
+      const float nine = 9.0f;
+      std::memcpy(image.data() + v * stride + 4 * a, &nine, 4);
+    }
+  ModelBaseTriangleList list{};
+  list.vertexType = 3;
+  list.vertexCount = 3;
+  list.chunk = quadList.chunk;
+  list.baseVertex = quadList.baseVertex;
+  list.positions = records;
+  list.positionStride = sizeof(FreeBoneRecord);
+  list.maxBonesPerVertex = 4;
+  list.d3d11SystemVertices = image.data();
+  ASSERT_EQ(MDL_D3D11_SkinVerticesOnCpu(&baseFrame, &list, &frame, nullptr), 0);
+  list.d3d11SystemVertices = nullptr;
+  // (1, 2, 3) by half of bone 0 alone; (-1, 0.5, 2) untouched; (0.5, -2, 1)
+  // by a quarter of bone 1 and three quarters of bone 0.
+  const float want[3][3] = {{1.5f, 2.0f, 3.0f}, {9.0f, 9.0f, 9.0f}, {1.625f, -2.75f, 1.75f}};
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    float got[3];
+    std::memcpy(got, image.data() + v * stride, sizeof got);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(got[a], want[v][a], 1e-5);
   }
 }
 

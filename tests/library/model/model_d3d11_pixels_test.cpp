@@ -22,6 +22,14 @@ namespace {
 
 using namespace RuZiv;
 
+// A base of one mesh on material 0 and `textureCount` textures.
+ObjectHandle OneMeshBase(ModelBuilder& builder, int textureCount) {
+  BaseLayout layout;
+  layout.meshes = {MeshLayout{0, 0}};
+  layout.textureCount = textureCount;
+  return builder.MakeBase(layout);
+}
+
 TEST_F(ModelD3D11Pixels, AFlatShadedMeshCoversThePixelsOfItsTransformedTriangles) {
   ModelHandleData* model = MakeHandModel();
   ASSERT_FALSE(HasFailure());
@@ -118,10 +126,7 @@ TEST_F(ModelD3D11Pixels, EveryFamilysFirstAndLastVariantIsMade) {
 // missing gradation, empty slots stay null; a coordinate scale counts only
 // beyond 0.0001.
 TEST_F(ModelD3D11Pixels, TextureSlotsAndTheCoordinateScale) {
-  BaseLayout layout;
-  layout.meshes = {MeshLayout{0, 0}};
-  layout.textureCount = 1;
-  const ObjectHandle base = builder_->MakeBase(layout);
+  const ObjectHandle base = OneMeshBase(*builder_, 1);
   ModelHandleData* model = ModelBuilder::Model(builder_->MakeModel(base));
   ModelMesh& mesh = model->meshes[0];
   ModelMaterial& material = *mesh.material;
@@ -212,6 +217,33 @@ TEST_F(ModelD3D11Pixels, TextureSlotsAndTheCoordinateScale) {
   }
   g_GraphicsState.textureTransformOn = frontOn;
   g_GraphicsTextureTransformSent = 0;
+}
+
+// A base texture the user overrode, not loaded by the model: its slots take
+// the view of the override graph, for the diffuse texture as for the
+// sphere map.
+TEST_F(ModelD3D11Pixels, AnOverriddenBaseTextureIsSampledFromItsOverrideGraph) {
+  const ObjectHandle base = OneMeshBase(*builder_, 2);
+  ModelHandleData* model = ModelBuilder::Model(builder_->MakeModel(base));
+  ModelMesh& mesh = model->meshes[0];
+  ModelMaterial& material = *mesh.material;
+  const ObjectHandle overrides[2] = {Model_GetDefaultTexture(-1), Model_GetDefaultTexture(-2)};
+  for (int t = 0; t < 2; ++t) {
+    ModelBaseTexture& overridden = ModelBuilder::Base(base)->textures[t];
+    overridden.userOverride = 1;
+    overridden.userOverrideGraph = overrides[t];
+  }
+  ModelBuilder::Base(base)->materials[0].type = 2;
+  material.diffuseTextureCount = 1;
+  material.diffuseTexture = 0;
+  material.sphereMapTexture = 1;
+  MDL_D3D11_SetupTextures(&mesh);
+  d3d11::ID3D11ShaderResourceView* steps = MDL_D3D11_GetGraphTextureView(overrides[0]);
+  d3d11::ID3D11ShaderResourceView* smooth = MDL_D3D11_GetGraphTextureView(overrides[1]);
+  ASSERT_NE(steps, nullptr);
+  ASSERT_NE(smooth, nullptr);
+  EXPECT_EQ(g_D3D11StateCache.psResources[0], steps);
+  EXPECT_EQ(g_D3D11StateCache.psResources[5], smooth);
 }
 
 }  // namespace

@@ -94,15 +94,17 @@ TEST_F(ModelD3D11ScenePixels, AToonMeshsOutlineIsItsPushedOutBackFaces) {
   ModelBuilder::Base(model_->baseHandle)->materials[0].type = 1;
   std::copy(outline, outline + 4, material.outlineColour);
   // Width 0.3 in model units; the on-screen minimum set below any span, so
-  // the width is kept: the front end's camera maps world units 1:1.
+  // the width is kept: the front end's camera maps world units 1:1 (its
+  // products made again from these).
   const float width = 0.3f;
   material.outlineWidths[0] = width;
   material.outlineWidths[1] = 1e-7f;
   GraphicsState& g = g_GraphicsState;
-  for (Matrix4D* m : {&g.view, &g.projection, &g.viewport}) {
+  for (Matrix4D* m : {&g.world, &g.view, &g.projection, &g.viewport}) {
     *m = Matrix4D{};
     for (int i = 0; i < 4; ++i) m->m[5 * i] = 1.0;
   }
+  g.productsUpToDate = 0;
   BeginDraw(model_);
   Model_Hardware_DrawMesh(&quad, -1);
   Model_Hardware_DrawEnd();

@@ -1,6 +1,6 @@
 // Drawing the hand-built model on a Direct3D 9 recording device, read from
-// what reaches the device: per list the declaration of its digits, its
-// chunk's buffers, its matrices from c94 and one indexed draw with its
+// what reaches the device: per list the declaration of its chunk's layout
+// and its skin digit, its chunk's buffers, its matrices from c94 and one indexed draw with its
 // index range; copies drawn in batches of the repeat count; the one-list
 // filter in both passes; the outline pass of toon meshes; lists without a
 // device form going through the fixed-function path in between; and the
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d9/RzModelD3D9_Buffers.h"
 #include "library/model/d3d9/RzModelD3D9_Draw.h"
+#include "library/model/RzModelOutlineWidth.h"
+#include "library/model/d3d9/RzModelD3D9_MaterialParts.h"
 #include "tests/library/model/model_d3d9_device_fixture.h"
+#include "tests/library/model/model_outline_scene.h"
 
 namespace model_test {
 namespace {
@@ -82,6 +86,10 @@ class ModelD3D9Draw : public ModelD3D9DeviceTest {
   ModelHandleData* MakeDrawnModel(int copyDrawMode = 0, bool normalMap = false) {
     const ObjectHandle base = MakeHandBase(copyDrawMode);
     if (!normalMap) DropNormalMap(Base(base));
+    return BuildDrawnModel(base);
+  }
+  // The model of a hand-built base, made ready for drawing as above.
+  ModelHandleData* BuildDrawnModel(ObjectHandle base) {
     const ObjectHandle handle = MakeModel(base);
     EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
     ModelHandleData* model = Model(handle);
@@ -518,35 +526,70 @@ TEST_F(ModelD3D9Draw, DrawBeginSetsTheModelsStateAndMarksTheFrontEndsForResendin
   EXPECT_EQ(sent.beginScenes, 1);
 }
 
-// Width 1 projecting to 0.5 pixel with dot width 2 becomes 4; with no dot
-// width the 1.125 default gives 2.25; a span of nothing multiplies by 1e7.
+// The shared outline width, measured through the front end's whole
+// projection, world matrix included. Width 1 projecting to 0.5 pixel with
+// dot width 2 becomes 4; with no dot width the 1.125 default gives 2.25; a
+// span of nothing multiplies by 1e7; a world matrix that shrinks x by 4
+// shrinks the span with it.
 TEST_F(ModelD3D9Draw, TheOutlineIsNeverThinnerOnScreenThanItsDotWidth) {
   ModelFrame frame{};
+  frame.world.m[0][3] = 5.0f, frame.world.m[1][3] = 1.0f;
   ModelMaterial material{};
-  auto identity = [](Matrix4D* m) {
-    *m = Matrix4D{};
-    for (int i = 0; i < 4; ++i) m->m[5 * i] = 1.0;
-  };
   struct Case {
     float width, dot;
-    double pixelsPerUnit;
+    double worldScale, pixelsPerUnit;
     float expected;
-  } cases[] = {{1.0f, 2.0f, 0.5, 4.0f},
-               {1.0f, 0.0f, 0.5, 2.25f},
-               {1.0f, 0.0f, 2.0, 1.0f},
-               {0.01f, 0.0f, 1e-7, 0.01f * 10000000.0f}};
+  } cases[] = {{1.0f, 2.0f, 1.0, 0.5, 4.0f},
+               {1.0f, 0.0f, 1.0, 0.5, 2.25f},
+               {1.0f, 0.0f, 1.0, 2.0, 1.0f},
+               {0.01f, 0.0f, 1.0, 1e-7, 0.01f * 10000000.0f},
+               {0.01f, 0.0f, 1.0, 50.0, 0.01f * 1.125f / 0.5f},
+               {0.01f, 0.0f, 1.0, 200.0, 0.01f},
+               {0.01f, 3.0f, 1.0, 200.0, 0.01f * 3.0f / 2.0f},
+               {0.01f, 0.0f, 0.25, 200.0, 0.01f * 1.125f / 0.5f},
+               {0.01f, 0.0f, 4.0, 50.0, 0.01f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.pixelsPerUnit);
-    identity(&g_GraphicsState.world);
-    identity(&g_GraphicsState.view);
-    identity(&g_GraphicsState.projection);
-    identity(&g_GraphicsState.viewport);
-    g_GraphicsState.viewport.m[0] = c.pixelsPerUnit;
-    g_GraphicsState.productsUpToDate = 0;
+    SCOPED_TRACE(testing::Message() << c.worldScale << " " << c.pixelsPerUnit);
+    PlaceOutlineScene(c.worldScale, c.pixelsPerUnit);
     material.outlineWidths[0] = c.width;
     material.outlineWidths[1] = c.dot;
-    EXPECT_NEAR(ModelD3D9_OutlineWidth(&frame, &material), c.expected, c.expected * 1e-5);
+    EXPECT_NEAR(Model_OutlineWidth(&frame, &material), c.expected, c.expected * 1e-5);
   }
+}
+
+// A normal-mapped toon quad: the main pass finds no normal-mapped shader
+// and goes the fixed way; the outline shader has no tangent digit, yet the
+// quad's chunk holds tangent-frame vertices, so the outline is drawn with
+// the declaration of that layout (the normal after the tangent frame).
+TEST_F(ModelD3D9Draw, TheOutlineOfANormalMappedListReadsItsChunkWithTheTangentFrame) {
+  const ObjectHandle baseHandle = MakeHandBase();
+  DropNormalMap(Base(baseHandle));
+  Base(baseHandle)->materials[0].normalMapCount = 1;
+  ModelHandleData* model = BuildDrawnModel(baseHandle);
+  ModelMesh& quad = model->meshes[0];
+  quad.material->base->type = 1;
+  quad.material->outlineWidths[0] = 0.01f;
+  Forget();
+  Model_Hardware_DrawMesh(&quad, -1);
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 6, 1}}));
+  const std::vector<std::string> pipeline = Pipeline(model->base);
+  EXPECT_NE(std::find(pipeline.begin(), pipeline.end(), "SetVertexDeclaration t1s0n1"), pipeline.end());
+  EXPECT_EQ(std::find(pipeline.begin(), pipeline.end(), "SetVertexDeclaration t0s0n1"), pipeline.end());
+}
+
+// The outline pass sends the width measured with the front end's world
+// matrix: 0.01 shrunk by 4 spans 0.5 pixel, so it is raised to 1.125
+// pixels (0.0225), as on Direct3D 11.
+TEST_F(ModelD3D9Draw, TheOutlineWidthSentIsMeasuredThroughTheWorldMatrix) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelMesh& quad = model->meshes[0];
+  quad.material->base->type = 1;
+  quad.material->outlineWidths[0] = 0.01f;
+  PlaceOutlineScene(0.25, 200.0);
+  Model_Hardware_DrawMesh(&quad, -1);
+  float sent[4];
+  std::memcpy(sent, g_D3D9ShaderConstantCache.blocks[0][2].data + kModelD3D9OutlineWidthRegister * 16, sizeof sent);
+  EXPECT_NEAR(sent[0], 0.0225f, 0.0225f * 1e-5);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "library/model/d3d9/RzModelD3D9_FixedFunction.h"
 #include "library/model/d3d9/RzModelD3D9_FixedSkinning.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/model/model_free_bone_record.h"
 
 namespace model_test {
 namespace {
@@ -43,11 +44,25 @@ TEST(ModelD3D9Fixed, ScaleToMaxBrightness) {
 }
 
 TEST(ModelD3D9Fixed, ImageStrideAndVertexFormat) {
-  // Position, normal, diffuse, specular; n + 2 sets of four floats.
-  EXPECT_EQ(ModelD3D9_FixedStride(1), 80);
-  EXPECT_EQ(ModelD3D9_FixedStride(0), 64);
-  EXPECT_EQ(ModelD3D9_FixedFvf(1), 0xD2u | 3u << 8 | 2u << 16 | 2u << 18 | 2u << 20);
-  EXPECT_EQ(ModelD3D9_FixedFvf(0), 0xD2u | 2u << 8 | 2u << 16 | 2u << 18);
+  // Position, normal, diffuse, specular; n + 2 sets of four floats, of
+  // which the format code declares eight at most.
+  constexpr std::uint32_t kFourFloats[8] = {2u << 16, 2u << 18, 2u << 20, 2u << 22,
+                                            2u << 24, 2u << 26, 2u << 28, 2u << 30};
+  auto sets = [&](int count) {
+    std::uint32_t code = static_cast<std::uint32_t>(count) << 8;
+    for (int i = 0; i < count; ++i) code |= kFourFloats[i];
+    return code;
+  };
+  struct Row {
+    int meshSets, stride;
+    std::uint32_t fvf;
+  } rows[] = {{0, 64, 0xD2u | sets(2)},  {1, 80, 0xD2u | sets(3)},  {6, 160, 0xD2u | sets(8)},
+              {7, 176, 0xD2u | sets(8)}, {8, 192, 0xD2u | sets(8)}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.meshSets);
+    EXPECT_EQ(ModelD3D9_FixedStride(row.meshSets), row.stride);
+    EXPECT_EQ(ModelD3D9_FixedFvf(row.meshSets), row.fvf);
+  }
 }
 
 Matrix3x4 Bone(float scale, float angle, float x, float y, float z) {
@@ -103,21 +118,13 @@ TEST(ModelD3D9Fixed, FreeBonePairsBlendUntilMinusOne) {
   // pairs at most. Vertex 0: (4, 0.7), (2, 0.3), (-1), then a pair that
   // must not be read. Vertex 1: (5, 1.0) alone, then a pair that must not
   // count. Vertex 2: (1, 0.5), (3, 0), (0, 0.5).
-  struct alignas(16) Record {
-    float position[3], normal[3];
-    struct {
-      std::int32_t bone;
-      float weight;
-    } pairs[4];
-    float padding[2];
-  } records[3] = {{{1, 2, 3}, {0, 0, 1}, {{4, 0.7f}, {2, 0.3f}, {-1, 0}, {3, 0.5f}}, {}},
-                  {{-1, 0.5f, 2}, {0, 1, 0}, {{5, 1.0f}, {0, 0.0f}, {-1, 0}, {0, 0}}, {}},
-                  {{0.5f, -2, 1}, {1, 0, 0}, {{1, 0.5f}, {3, 0.0f}, {0, 0.5f}, {-1, 0}}, {}}};
-  static_assert(sizeof(Record) == 64);
+  FreeBoneRecord records[3] = {{{1, 2, 3}, {0, 0, 1}, {{4, 0.7f}, {2, 0.3f}, {-1, 0}, {3, 0.5f}}, {}},
+                               {{-1, 0.5f, 2}, {0, 1, 0}, {{5, 1.0f}, {0, 0.0f}, {-1, 0}, {0, 0}}, {}},
+                               {{0.5f, -2, 1}, {1, 0, 0}, {{1, 0.5f}, {3, 0.0f}, {0, 0.5f}, {-1, 0}}, {}}};
   LooseList loose(3);
   loose.list.vertexType = 3;
   loose.list.positions = records;
-  loose.list.positionStride = sizeof(Record);
+  loose.list.positionStride = sizeof(FreeBoneRecord);
   loose.list.maxBonesPerVertex = 4;
   ModelD3D9_SkinIntoImage(&frame, nullptr, &loose.list, nullptr);
   for (int v = 0; v < 3; ++v) {
@@ -470,6 +477,42 @@ TEST_F(ModelD3D9ToonLighting, Type2WithAndWithoutTheSphereMap) {
   Check(nullptr, 2, false);
   material_.sphereMapTexture = 0;
   Check(nullptr, 2, true);
+}
+
+// A mesh without coordinate sets has a 64-byte image: sets 0 and 1, no
+// room for set 2. The toon coordinates that fit are the same as in a
+// wider image; nothing lands on the next vertex or past the last.
+TEST_F(ModelD3D9ToonLighting, AnImageWithoutCoordinateSetsGetsOnlyTheToonSetsItHasRoomFor) {
+  struct Case {
+    int type;
+    bool sphere;
+  } cases[] = {{1, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    baseMaterial_.type = c.type;
+    material_.sphereMapTexture = c.sphere ? 0 : -1;
+    std::vector<std::uint8_t> narrow(3 * 64);
+    for (int v = 0; v < 3; ++v) std::memcpy(narrow.data() + 64 * v, image_ + 80 * v, 32);
+    const std::vector<std::uint8_t> before = narrow;
+    Expected want[3];
+    for (int v = 0; v < 3; ++v) want[v] = Reference(v, nullptr, c.type, c.sphere);
+    baseMesh_.texCoordSetCount = 0;
+    list_.d3d9SystemVertices = narrow.data();
+    list_.d3d9SystemVertexStride = 64;
+    MDL_D3D9_LightFixedVertices(&mesh_, &list_, 1, nullptr);
+    list_.d3d9SystemVertices = image_;
+    list_.d3d9SystemVertexStride = 80;
+    baseMesh_.texCoordSetCount = 1;
+    for (int v = 0; v < 3; ++v) {
+      SCOPED_TRACE("vertex " + std::to_string(v));
+      const std::uint8_t* at = narrow.data() + 64 * v;
+      EXPECT_EQ(std::memcmp(at, before.data() + 64 * v, 24), 0) << "position and normal";
+      float set1[2];
+      std::memcpy(set1, at + 48, 8);
+      EXPECT_NEAR(set1[0], want[v].set1, 1e-4);
+      EXPECT_NEAR(set1[1], want[v].set1, 1e-4);
+    }
+  }
 }
 
 TEST_F(ModelD3D9ToonLighting, ASpotWhoseConesMeetLightsOnlyAboveTheirCosine) {

@@ -57,6 +57,20 @@ class ModelD3D9Material : public HandModelLayerTest {
     g_ModelSystem = savedSystem_;
     g_D3D9ProgrammableShadersInUse = savedShaders_;
   }
+  // A model of a hand-built base of one mesh (the rigid quad, opaque, no
+  // blend overrides) and `textureCount` textures.
+  ModelHandleData* MakeTexturedModel(int textureCount) {
+    BaseLayout layout;
+    layout.meshes = {MeshLayout{0, 0}};
+    layout.textureCount = textureCount;
+    const ObjectHandle base = MakeBase(layout);
+    geometry_.Attach(Base(base));
+    ModelHandleData* model = Model(MakeModel(base));
+    ModelMesh& mesh = model->meshes[0];
+    mesh.effective.opacity = 1.0f;
+    mesh.blendModeOverride = mesh.blendParamOverride = -1;
+    return model;
+  }
   static void Mark(D3D9DrawStateRecord* r) {
     r->alphaBlendEnable = r->sourceBlend = r->destinationBlend = r->blendOperation = kLeft;
   }
@@ -390,15 +404,8 @@ float Register(int file, int area, int r, int c) {
 // the coordinate rows of a scaled diffuse texture.
 TEST_F(ModelD3D9Material, ShaderPathSlotsRowByRow) {
   const auto savedConstants = std::make_unique<D3D9ShaderConstantCache>(g_D3D9ShaderConstantCache);
-  BaseLayout layout;
-  layout.meshes = {MeshLayout{0, 0}};
-  layout.textureCount = 6;
-  const ObjectHandle base = MakeBase(layout);
-  geometry_.Attach(Base(base));
-  ModelHandleData* model = Model(MakeModel(base));
+  ModelHandleData* model = MakeTexturedModel(6);
   ModelMesh& mesh = model->meshes[0];
-  mesh.effective.opacity = 1.0f;
-  mesh.blendModeOverride = mesh.blendParamOverride = -1;
   for (int t = 0; t < 6; ++t) {
     ModelTexture& texture = model->textures[t];
     texture.overrideSet = 0;
@@ -462,6 +469,32 @@ TEST_F(ModelD3D9Material, ShaderPathSlotsRowByRow) {
   MDL_D3D9_SetupTextureStages(1, &r, &mesh, 1);
   for (int slot : {2, 3, 4, 5}) EXPECT_EQ(r.stages[slot].texture, nullptr) << slot;
   g_D3D9ShaderConstantCache = *savedConstants;
+}
+
+// A base texture the user overrode, not loaded by the model: its slots take
+// the override graph, for the diffuse texture as for the sphere map.
+TEST_F(ModelD3D9Material, AnOverriddenBaseTextureDrawsItsOverrideGraph) {
+  ModelHandleData* model = MakeTexturedModel(2);
+  ModelMesh& mesh = model->meshes[0];
+  for (int t = 0; t < 2; ++t) {
+    ModelBaseTexture& overridden = model->base->textures[t];
+    overridden.graph = 0x7140 + t;
+    overridden.userOverride = 1;
+    overridden.userOverrideGraph = 0x7150 + t;
+  }
+  // Toon type 2: texture 0 the diffuse texture, texture 1 the sphere map.
+  ModelMaterial& m = *mesh.material;
+  m.base->type = 2;
+  m.diffuseTextureCount = 1, m.diffuseTexture = 0;
+  m.sphereMapTexture = 1, m.sphereMapMode = 1;
+  D3D9DrawStateRecord r{};
+  MDL_D3D9_SetupTextureStages(1, &r, &mesh, 1);
+  EXPECT_EQ(r.stages[0].texture, Graph(0x7150));
+  EXPECT_EQ(r.stages[5].texture, Graph(0x7151));
+  // Without the flag, the base's own graph.
+  model->base->textures[0].userOverride = 0;
+  MDL_D3D9_SetupTextureStages(1, &r, &mesh, 1);
+  EXPECT_EQ(r.stages[0].texture, Graph(0x7140));
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ ObjectHandle ModelLayerTest::MakeBase(const BaseLayout& layout) {
     mesh.listChoice = layout.meshes[m].listChoice;
     mesh.hasShapes = layout.meshes[m].hasShapes;
   }
-  for (int t = 0; t < layout.textureCount; ++t) base->textures[t].graph = -1;
+  for (int t = 0; t < layout.textureCount; ++t) base->textures[t].graph = base->textures[t].userOverrideGraph = -1;
   layouts_[handle] = layout;
   return handle;
 }

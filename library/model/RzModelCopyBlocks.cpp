@@ -1,0 +1,15 @@
+#include "library/model/RzModelCopyBlocks.h"
+
+namespace RuZiv {
+
+int Model_MatricesPerCopy(const ModelBaseTriangleList& list) {
+  return list.vertexType == 0 ? 1 : list.boneCount;
+}
+
+int Model_CopyBlockEntry(const ModelFrame* frame, const ModelBaseTriangleList& list, int j) {
+  const ModelHandleData* model = frame->model;
+  if (list.vertexType == 0) return static_cast<int>(frame - model->frames) + model->base->firstRigidCopySlot;
+  return static_cast<int>(frame->boneMatrices[list.boneTable[j]] - model->skinMatrices);
+}
+
+}  // namespace RuZiv
