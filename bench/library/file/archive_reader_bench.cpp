@@ -2,21 +2,25 @@
 // same run: a member opened, read whole and closed, from a keyed archive read
 // whole into memory and from one streamed from its file, in each coded form;
 // beside the raw member decoder on the same stored bytes and zlib's
-// uncompress of the same content. And member lookup by name in folders of
-// 10, 1,000 and 10,000 members beside a hash map of the same names.
+// uncompress of the same content; and the copy out of a coded member, which
+// is decoded at open, timed on its own. And member lookup by name in folders
+// of 10, 1,000 and 10,000 members beside a hash map of the same names.
 //
-// The archive holds a tile sheet (4 MiB), script text (256 KiB) and sound
-// (1 MiB), each in the three coded forms, made by the archive writer the
-// tests use, written once before any benchmark runs and removed at exit.
+// The contents: a tile sheet (4 MiB), script text (256 KiB), sound (1 MiB)
+// and a 48 MiB member of mixed game data, each in the three coded forms in
+// an archive of its own, made by the archive writer the tests use when a
+// benchmark first needs it and removed at exit.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -36,7 +40,8 @@ using test_support::ArchiveFile;
 using test_support::Bytes;
 using test_support::MemberForm;
 
-enum Content { kTileSheet, kText, kSound };
+enum Content { kTileSheet, kText, kSound, kGame };
+constexpr int kContents = 4;
 constexpr MemberForm kForms[] = {MemberForm::kLz, MemberForm::kHuffman, MemberForm::kLzHuffman};
 constexpr const char* kKeyText = "bench key text";
 
@@ -44,39 +49,58 @@ const Bytes& Data(Content content) {
   static const Bytes tiles = bench_archive::TileSheetData();
   static const Bytes text = bench_archive::TextData(256 << 10);
   static const Bytes sound = bench_archive::SoundData(1 << 20);
+  if (content == kGame) {
+    static const Bytes game = bench_archive::GameData(48 << 20);
+    return game;
+  }
   return content == kTileSheet ? tiles : content == kText ? text : sound;
 }
 
 std::string MemberPath(Content content, MemberForm form) {
-  static const char* const kNames[] = {"tiles/sheet", "text/script", "sound/theme"};
+  static const char* const kNames[] = {"tiles/sheet", "text/script", "sound/theme", "data/game"};
   static const char* const kFormNames[] = {"", "_lz", "_huffman", "_lzhuffman"};
-  static const char* const kExtensions[] = {".bmp", ".txt", ".wav"};
+  static const char* const kExtensions[] = {".bmp", ".txt", ".wav", ".dat"};
   return std::string(kNames[content]) + kFormNames[static_cast<int>(form)] + kExtensions[content];
 }
 
-// The keyed archive of every content in every coded form.
+// The keyed archive of one content in every coded form. With
+// ARCHIVE_BENCH_KEEP naming a folder, the archive is kept there and a later
+// run takes it as it is (packing the large member takes a minute, which
+// repeated runs for profiles need not spend); otherwise it is removed at exit.
 class ArchiveOnDisk {
  public:
-  ArchiveOnDisk()
-      : path_((std::filesystem::temp_directory_path() / ("rz_archive_bench_" + std::to_string(::getpid()) + ".rza"))
-                  .string()) {
+  explicit ArchiveOnDisk(Content content) {
+    const char* keep = std::getenv("ARCHIVE_BENCH_KEEP");
+    kept_ = keep != nullptr && keep[0] != '\0';
+    const std::string name = kept_ ? "rz_archive_bench_" + std::to_string(content) + ".rza"
+                                   : "rz_archive_bench_" + std::to_string(::getpid()) + "_" +
+                                         std::to_string(content) + ".rza";
+    path_ = ((kept_ ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name).string();
+    if (kept_ && std::filesystem::exists(path_)) return;
     std::vector<ArchiveFile> files;
-    for (Content content : {kTileSheet, kText, kSound})
-      for (MemberForm form : kForms) files.push_back({MemberPath(content, form), Data(content), form});
+    for (MemberForm form : kForms) files.push_back({MemberPath(content, form), Data(content), form});
     test_support::ArchiveOptions options;
     options.keyString = kKeyText;
     const Bytes archive = test_support::WriteArchive(files, options);
     std::ofstream(path_, std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
   }
-  ~ArchiveOnDisk() { std::filesystem::remove(path_); }
+  ~ArchiveOnDisk() {
+    if (!kept_) std::filesystem::remove(path_);
+  }
   std::u16string WidePath() const { return {path_.begin(), path_.end()}; }
 
  private:
   std::string path_;
+  bool kept_ = false;
 };
 
-const ArchiveOnDisk g_Archive;
+// Made when first needed: packing the large member takes seconds.
+const ArchiveOnDisk& ArchiveOf(Content content) {
+  static std::unique_ptr<ArchiveOnDisk> archives[kContents];
+  if (!archives[content]) archives[content] = std::make_unique<ArchiveOnDisk>(content);
+  return *archives[content];
+}
 
 Content ContentOf(const benchmark::State& state) { return static_cast<Content>(state.range(0)); }
 MemberForm FormOf(const benchmark::State& state) { return kForms[state.range(1)]; }
@@ -86,25 +110,30 @@ void CheckAndCount(benchmark::State& state, const Bytes& out, const Bytes& data)
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 
+bool OpenArchive(benchmark::State& state, RzaReader* reader, bool streamed) {
+  const std::u16string archivePath = ArchiveOf(ContentOf(state)).WidePath();
+  const int opened = streamed ? RzaReader_OpenFileStreamed(reader, archivePath.c_str(), kKeyText)
+                              : RzaReader_OpenFileWhole(reader, archivePath.c_str(), kKeyText, 0);
+  if (opened != 0) state.SkipWithError("archive did not open");
+  return opened == 0;
+}
+
+bool OpenMember(benchmark::State& state, RzaMemberStream* member, RzaReader* reader) {
+  const std::string path = MemberPath(ContentOf(state), FormOf(state));
+  const bool opened = RzaMember_Open(member, reader, path.c_str(), 0) == 0;
+  if (!opened) state.SkipWithError("member did not open");
+  return opened;
+}
+
 // Open, read whole in one call, close: what loading a member costs.
 void ReadThroughReader(benchmark::State& state, bool streamed) {
   const Bytes& data = Data(ContentOf(state));
-  const std::string path = MemberPath(ContentOf(state), FormOf(state));
-  const std::u16string archivePath = g_Archive.WidePath();
   RzaReader reader;
-  const int opened = streamed ? RzaReader_OpenFileStreamed(&reader, archivePath.c_str(), kKeyText)
-                              : RzaReader_OpenFileWhole(&reader, archivePath.c_str(), kKeyText, 0);
-  if (opened != 0) {
-    state.SkipWithError("archive did not open");
-    return;
-  }
+  if (!OpenArchive(state, &reader, streamed)) return;
   Bytes out(data.size());
   for (auto _ : state) {
     RzaMemberStream member;
-    if (RzaMember_Open(&member, &reader, path.c_str(), 0) != 0) {
-      state.SkipWithError("member did not open");
-      break;
-    }
+    if (!OpenMember(state, &member, &reader)) break;
     benchmark::DoNotOptimize(RzaMember_Read(&member, out.data(), out.size()));
     RzaMember_Close(&member);
   }
@@ -114,6 +143,25 @@ void ReadThroughReader(benchmark::State& state, bool streamed) {
 
 void BM_ReaderWhole(benchmark::State& state) { ReadThroughReader(state, false); }
 void BM_ReaderStreamed(benchmark::State& state) { ReadThroughReader(state, true); }
+
+// The read alone of a member opened (and so decoded) once: the part of a
+// load that is not decoding.
+void BM_ReaderCopyOut(benchmark::State& state) {
+  const Bytes& data = Data(ContentOf(state));
+  RzaReader reader;
+  if (!OpenArchive(state, &reader, false)) return;
+  RzaMemberStream member;
+  Bytes out(data.size());
+  if (OpenMember(state, &member, &reader)) {
+    for (auto _ : state) {
+      RzaMember_Seek(&member, 0, 0);
+      benchmark::DoNotOptimize(RzaMember_Read(&member, out.data(), out.size()));
+    }
+    RzaMember_Close(&member);
+  }
+  RzaReader_Close(&reader);
+  CheckAndCount(state, out, data);
+}
 
 // The raw decoder on the same member's stored bytes (not scrambled).
 void BM_RawDecoder(benchmark::State& state) {
@@ -202,18 +250,19 @@ void BM_HashMapLookup(benchmark::State& state) {
   if (found != static_cast<std::int64_t>(state.iterations())) state.SkipWithError("a member was not found");
 }
 
-// Arguments: content (0 tile sheet, 1 text, 2 sound), form (0 LZ, 1 Huffman,
-// 2 LZ + Huffman).
+// Arguments: content (0 tile sheet, 1 text, 2 sound, 3 game data), form (0
+// LZ, 1 Huffman, 2 LZ + Huffman).
 void EveryMember(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"content", "form"});
-  for (int content = 0; content < 3; ++content)
+  for (int content = 0; content < kContents; ++content)
     for (int form = 0; form < 3; ++form) benchmark->Args({content, form});
 }
 
 BENCHMARK(BM_ReaderWhole)->Apply(EveryMember);
 BENCHMARK(BM_ReaderStreamed)->Apply(EveryMember);
+BENCHMARK(BM_ReaderCopyOut)->Apply(EveryMember);
 BENCHMARK(BM_RawDecoder)->Apply(EveryMember);
-BENCHMARK(BM_ZlibUncompress)->ArgName("content")->Arg(kTileSheet)->Arg(kText)->Arg(kSound);
+BENCHMARK(BM_ZlibUncompress)->ArgName("content")->DenseRange(kTileSheet, kGame);
 BENCHMARK(BM_ReaderLookup)->Arg(10)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_HashMapLookup)->Arg(10)->Arg(1000)->Arg(10000);
 

@@ -62,31 +62,39 @@ void RzaKey_Derive(std::size_t length, const char* text, RzaKey* key) {
   for (int i = 0; i < 3; ++i) key->bytes[4 + i] = static_cast<std::uint8_t>(odd >> (8 * i));
 }
 
-void RzaKey_XorData(void* buffer, const RzaKey& key, std::uint64_t length, std::uint64_t position) {
-  auto* bytes = static_cast<std::uint8_t*>(buffer);
+void RzaKey_CopyXorData(void* to, const void* from, const RzaKey& key, std::uint64_t length,
+                        std::uint64_t position) {
+  auto* out = static_cast<std::uint8_t*>(to);
+  const auto* in = static_cast<const std::uint8_t*>(from);
   unsigned k = static_cast<unsigned>(position % kRzaKeySize);
   std::uint64_t i = 0;
-  // Align to key position 0, then work in whole 7-byte steps: eight of them
-  // at a time as seven 64-bit words, the key repeated eight times.
+  // Align to key position 0, then work in whole 7-byte steps: sixteen of
+  // them at a time as seven 16-byte vectors, the key repeated sixteen
+  // times. Each vector is read before it is written, so in place works.
   for (; i < length && k != 0; ++i) {
-    bytes[i] ^= key.bytes[k];
+    out[i] = in[i] ^ key.bytes[k];
     k = (k + 1) % kRzaKeySize;
   }
-  constexpr int kWords = kRzaKeySize;
-  constexpr std::uint64_t kBlock = kWords * 8;
+  using Vector = std::uint8_t __attribute__((vector_size(16)));
+  constexpr int kVectors = kRzaKeySize;
+  constexpr std::uint64_t kBlock = kVectors * sizeof(Vector);
   std::uint8_t pattern[kBlock];
   for (std::uint64_t j = 0; j < kBlock; ++j) pattern[j] = key.bytes[j % kRzaKeySize];
-  std::uint64_t words[kWords];
-  std::memcpy(words, pattern, sizeof words);
+  Vector keys[kVectors];
+  std::memcpy(keys, pattern, sizeof keys);
   for (; length - i >= kBlock; i += kBlock) {
-    for (int w = 0; w < kWords; ++w) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i + 8 * w, 8);
-      word ^= words[w];
-      std::memcpy(bytes + i + 8 * w, &word, 8);
+    for (int v = 0; v < kVectors; ++v) {
+      Vector vector;
+      std::memcpy(&vector, in + i + sizeof(Vector) * v, sizeof vector);
+      vector ^= keys[v];
+      std::memcpy(out + i + sizeof(Vector) * v, &vector, sizeof vector);
     }
   }
-  for (int j = 0; i < length; ++i, j = (j + 1) % kRzaKeySize) bytes[i] ^= key.bytes[j];
+  for (int j = 0; i < length; ++i, j = (j + 1) % kRzaKeySize) out[i] = in[i] ^ key.bytes[j];
+}
+
+void RzaKey_XorData(void* buffer, const RzaKey& key, std::uint64_t length, std::uint64_t position) {
+  RzaKey_CopyXorData(buffer, buffer, key, length, position);
 }
 
 }  // namespace RuZiv

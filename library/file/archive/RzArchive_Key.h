@@ -34,5 +34,9 @@ void RzaKey_Derive(std::size_t length, const char* text, RzaKey* key);
 
 // buffer[i] ^= key[(position + i) mod 7]; applying it twice restores the data.
 void RzaKey_XorData(void* buffer, const RzaKey& key, std::uint64_t length, std::uint64_t position);
+// The same from one buffer into another in a single pass: to[i] = from[i] ^
+// key[(position + i) mod 7]. to may be from, but no other overlap.
+void RzaKey_CopyXorData(void* to, const void* from, const RzaKey& key, std::uint64_t length,
+                        std::uint64_t position);
 
 }  // namespace RuZiv

@@ -23,6 +23,10 @@ bool PlausibleDecodedSize(std::uint64_t dataSize, std::uint64_t storedLength) {
   return dataSize / 2732 / 8 <= storedLength;
 }
 
+// Bytes read from the archive file before they are unscrambled: well
+// inside the second-level cache.
+constexpr std::uint64_t kUnscramblePieceBytes = 256 * 1024;
+
 bool IsCoded(const RzaFileEntry& entry) { return entry.lzSize != kRzaNone || entry.huffmanSize != kRzaNone; }
 
 // Whether the member's bytes in the image are still scrambled.
@@ -32,18 +36,18 @@ bool ImageScrambled(const RzaMemberStream& member) {
 
 bool DecodeMember(RzaMemberStream* member, std::uint64_t storedLength) {
   RzaReader& reader = *member->reader;
-  // The stored bytes are all written before they are read: left unfilled.
-  std::unique_ptr<std::uint8_t[]> scratch;
+  RzaDecodedBlock scratch;
   const std::uint8_t* region = nullptr;
   if (reader.inMemory && !ImageScrambled(*member)) {
     region = reader.image + member->regionStart;
   } else {
     const auto length = static_cast<std::size_t>(storedLength);
-    scratch.reset(new (std::nothrow) std::uint8_t[length ? length : 1]);
+    scratch = RzaDecodedBlock_Allocate(length);
     if (!scratch) return false;
     if (reader.inMemory) {
-      std::memcpy(scratch.get(), reader.image + member->regionStart, length);
-      if (!member->notScrambled) RzaMember_Xor(scratch.get(), length, member->key, member->entry.dataSize);
+      // Only a scrambled image's bytes are copied out.
+      RzaKey_CopyXorData(scratch.get(), reader.image + member->regionStart, member->key, length,
+                         member->entry.dataSize);
     } else {
       if (!Rza_ReadAtAndUnscramble(reader, member->regionStart, scratch.get(), length,
                                    member->notScrambled ? nullptr : &member->key, member->entry.dataSize))
@@ -52,7 +56,7 @@ bool DecodeMember(RzaMemberStream* member, std::uint64_t storedLength) {
     region = scratch.get();
   }
   const auto size = static_cast<std::size_t>(member->entry.dataSize);
-  member->decoded.reset(new (std::nothrow) std::uint8_t[size ? size : 1]);
+  member->decoded = RzaDecodedBlock_Allocate(size);
   return member->decoded && RzaMember_Decode(region, static_cast<std::size_t>(storedLength), member->entry,
                                              reader.header.huffmanKilobytes, member->decoded.get(),
                                              size) == static_cast<std::int64_t>(size);
@@ -64,9 +68,15 @@ bool Rza_ReadAtAndUnscramble(const RzaReader& reader, std::uint64_t position, vo
                              const RzaKey* key, std::uint64_t keyPosition) {
   auto* stream = static_cast<PlainFileStream*>(reader.fileStream);
   if (stream == nullptr) return false;
-  if (length != 0 && FileWin_ReadAt(stream, position, buffer, static_cast<std::size_t>(length)) != length)
-    return false;
-  if (key) RzaKey_XorData(buffer, *key, length, keyPosition);
+  // Read and unscrambled a piece at a time, so the XOR finds each piece
+  // still in cache instead of taking a second pass through memory.
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  for (std::uint64_t done = 0; done < length;) {
+    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, kUnscramblePieceBytes));
+    if (FileWin_ReadAt(stream, position + done, bytes + done, piece) != piece) return false;
+    if (key) RzaKey_XorData(bytes + done, *key, piece, keyPosition + done);
+    done += piece;
+  }
   return true;
 }
 
@@ -112,8 +122,12 @@ std::size_t RzaMember_Read(RzaMemberStream* member, void* buffer, std::size_t le
   if (member->coded) {
     std::memcpy(buffer, member->decoded.get() + member->position, length);
   } else if (member->reader->inMemory) {
-    std::memcpy(buffer, member->reader->image + member->regionStart + member->position, length);
-    if (ImageScrambled(*member)) RzaKey_XorData(buffer, member->key, length, keyPosition);
+    const std::uint8_t* stored = member->reader->image + member->regionStart + member->position;
+    if (ImageScrambled(*member)) {
+      RzaKey_CopyXorData(buffer, stored, member->key, length, keyPosition);
+    } else {
+      std::memcpy(buffer, stored, length);
+    }
   } else {
     if (!Rza_ReadAtAndUnscramble(*member->reader, member->regionStart + member->position, buffer, length,
                                  member->notScrambled ? nullptr : &member->key, keyPosition))

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
+#include "library/file/archive/RzArchive_DecodedBlock.h"
 #include "library/file/archive/RzArchive_Reader.h"
 
 namespace RuZiv {
@@ -13,7 +13,7 @@ struct RzaMemberStream {
   RzaReader* reader = nullptr;
   RzaFileEntry entry{};
   std::uint64_t regionStart = 0;            // stored bytes' position in the archive
-  std::unique_ptr<std::uint8_t[]> decoded;  // the whole member of a coded member
+  RzaDecodedBlock decoded;  // the whole member of a coded member
   bool coded = false;
   bool notScrambled = false;
   RzaKey key{};

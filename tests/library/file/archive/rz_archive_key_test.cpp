@@ -63,8 +63,8 @@ TEST(RzArchiveKey, XorTwiceRestoresEveryAlignment) {
   std::vector<std::uint8_t> original(300);
   for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<std::uint8_t>(i * 37);
   for (std::uint64_t position : {0ull, 1ull, 6ull, 7ull, 0xFFFFFFFFFFull}) {
-    // Up to and past the 56-byte blocks the XOR takes whole, with ends.
-    for (std::size_t length : {0u, 3u, 7u, 50u, 56u, 62u, 63u, 119u, 300u}) {
+    // Up to and past the 112-byte blocks the XOR takes whole, with ends.
+    for (std::size_t length : {0u, 3u, 7u, 50u, 56u, 62u, 63u, 111u, 112u, 119u, 300u}) {
       std::vector<std::uint8_t> data = original;
       RuZiv::RzaKey_XorData(data.data(), key, length, position);
       for (std::size_t i = 0; i < length; ++i) {
@@ -72,6 +72,25 @@ TEST(RzArchiveKey, XorTwiceRestoresEveryAlignment) {
       }
       RuZiv::RzaKey_XorData(data.data(), key, length, position);
       EXPECT_EQ(data, original);
+    }
+  }
+}
+
+TEST(RzArchiveKey, CopyXorLeavesTheSourceAndWritesOnlyTheLength) {
+  const RzaKey key{{0x9A, 0x13, 0x77, 0xC0, 0x05, 0xEE, 0x31}};
+  std::vector<std::uint8_t> original(300);
+  for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<std::uint8_t>(i * 37);
+  for (std::uint64_t position : {0ull, 3ull, 0xFFFFFFFFFFull}) {
+    // Within, at and past the 112-byte blocks the XOR takes whole.
+    for (std::size_t length : {0u, 5u, 111u, 112u, 113u, 230u, 299u}) {
+      const std::vector<std::uint8_t> from = original;
+      std::vector<std::uint8_t> to(original.size(), 0xA5);
+      RuZiv::RzaKey_CopyXorData(to.data(), from.data(), key, length, position);
+      EXPECT_EQ(from, original);
+      for (std::size_t i = 0; i < to.size(); ++i) {
+        const std::uint8_t expected = i < length ? original[i] ^ key.bytes[(position + i) % 7] : 0xA5;
+        ASSERT_EQ(to[i], expected) << position << " " << length << " " << i;
+      }
     }
   }
 }

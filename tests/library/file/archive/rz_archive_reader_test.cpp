@@ -112,6 +112,41 @@ TEST_F(RzArchiveReaderTest, EveryOpenModeGivesTheSameMembers) {
   }
 }
 
+// Members of megabytes decode into blocks of whole pages that are kept and
+// reused once released: a member read after another, larger or smaller, or
+// while another is open, still reads as stored, with nothing of the other.
+TEST_F(RzArchiveReaderTest, MembersOfMegabytesReadAlikeWhateverWasReadBefore) {
+  const std::vector<ArchiveFile> files = {
+      {"big_lz.dat", ReaderSample((5 << 20) / 2, 3), MemberForm::kLz},
+      {"big_huffman.dat", ReaderSample((9 << 20) / 4, 5), MemberForm::kHuffman},
+      {"big_both.dat", ReaderSample(3 << 20, 7), MemberForm::kLzHuffman},
+  };
+  ArchiveOptions options;
+  options.keyString = "big members";
+  const Bytes image = test_support::WriteArchive(files, options);
+  for (Mode mode : kAllModes) {
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+    ASSERT_EQ(OpenImage(mode, image, "big members"), 0);
+    RuZiv::RzaMemberStream held;
+    ASSERT_EQ(RuZiv::RzaMember_Open(&held, &reader_, "big_both.dat", 0), 0);
+    for (int round = 0; round < 2; ++round) {
+      for (const ArchiveFile& file : files) {
+        Bytes read(file.data.size() + 1);
+        RuZiv::RzaMemberStream member;
+        ASSERT_EQ(RuZiv::RzaMember_Open(&member, &reader_, file.path.c_str(), 0), 0) << file.path;
+        read.resize(RuZiv::RzaMember_Read(&member, read.data(), read.size()));
+        RuZiv::RzaMember_Close(&member);
+        ASSERT_TRUE(read == file.data) << file.path << " round " << round;
+      }
+    }
+    Bytes heldRead(files[2].data.size());
+    ASSERT_EQ(RuZiv::RzaMember_Read(&held, heldRead.data(), heldRead.size()), heldRead.size());
+    RuZiv::RzaMember_Close(&held);
+    EXPECT_TRUE(heldRead == files[2].data);
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
 TEST_F(RzArchiveReaderTest, LookupsIgnoreLetterCaseAndTakeEitherSeparator) {
   for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
     Open(mode, ReaderSampleFiles());
