@@ -37,8 +37,8 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 unsigned g_CachedStageCount = 0;
 
-D3D9DrawSetting2D& Settings() { return g_D3D9DrawSetting2D; }
-bool Forced() { return g_D3D9StateForceSet != 0; }
+D3D9DrawSetting2D& Setting2D() { return g_D3D9DrawSetting2D; }
+bool SetupForced() { return g_D3D9StateForceSet != 0; }
 
 const void* TextureOfGraph(ObjectHandle handle) {
   const D3D9TextureData* data = Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(handle));
@@ -46,7 +46,7 @@ const void* TextureOfGraph(ObjectHandle handle) {
 }
 
 void BindTexturesOnly() {
-  const D3D9DrawSetting2D& s = Settings();
+  const D3D9DrawSetting2D& s = Setting2D();
   if (s.blendTexture == nullptr) {
     Graphics_D3D9_DrawState_BindTexture(0, s.drawTexture);
     return;
@@ -69,7 +69,7 @@ void BindTexturesOnly() {
 }
 
 int ChooseRow() {
-  const D3D9DrawSetting2D& s = Settings();
+  const D3D9DrawSetting2D& s = Setting2D();
   int row = s.blendMode >= 0 && s.blendMode < kD3D9BlendModeRows ? s.blendMode : 0;
   if (row == 3 && g_D3D9DeviceInfo.blendOperationSupported != 0) return kD3D9BlendRowReverseSubtract;
   if (row != 0) return row;
@@ -130,7 +130,7 @@ void SetupUntextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, int ro
 
 void SetupTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, bool shaderPath,
                    d3d9::IDirect3DPixelShader9** shader) {
-  const D3D9DrawSetting2D& s = Settings();
+  const D3D9DrawSetting2D& s = Setting2D();
   const int m = s.alphaChannel != 0                                       ? kD3D9AlphaChannel
                 : (s.alphaTest != 0 || g_D3D9StateCache.depthEnable == 1) ? kD3D9AlphaTest
                                                                           : kD3D9AlphaNone;
@@ -179,7 +179,7 @@ void WipeFactor(D3D9DrawStateRecord* r, int position, int range) {
 }
 
 void SetupBlendTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row) {
-  const D3D9DrawSetting2D& s = Settings();
+  const D3D9DrawSetting2D& s = Setting2D();
   const int m = s.alphaChannel != 0 ? kD3D9AlphaChannel : s.alphaTest != 0 ? kD3D9AlphaTest : kD3D9AlphaNone;
   Graphics_D3D9_VertexBatch_UseKind(2);
   CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, kD3D9BlendTextureCrossFade + s.blendTextureType,
@@ -258,7 +258,7 @@ void Graphics_D3D9_DrawState_ResetCache() {
   g_CachedStageCount = 0;
   Graphics_D3D9_DrawState_ForgetFactorConstant();
   g_D3D9StandardPixelShaderSet = 0;
-  D3D9DrawSetting2D& s = Settings();
+  D3D9DrawSetting2D& s = Setting2D();
   s = D3D9DrawSetting2D{};
   s.alphaTestFunction = -1;
   s.settingDirty = 1;
@@ -267,7 +267,7 @@ void Graphics_D3D9_DrawState_ResetCache() {
 
 int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps, int handles, int allowShader) {
   if (!D3D9StateCache_HasDevice()) return -1;
-  D3D9DrawSetting2D& s = Settings();
+  D3D9DrawSetting2D& s = Setting2D();
   bool shaderPath = Graphics_D3D9_StandardShadersUsable() && allowShader != 0 && s.blendTexture == nullptr;
   D3D9DrawStateRecord r{};
   r.separateAlphaBlendEnable = 0;
@@ -285,7 +285,7 @@ int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps
       r.stages[i].texture = texture;
     }
   } else {
-    if (!Forced() && s.settingDirty == 0) {
+    if (!SetupForced() && s.settingDirty == 0) {
       if (s.textureDirty == 0) return -1;
       BindTexturesOnly();
       g_D3D9DrawSettingChanged = 1;
@@ -344,7 +344,7 @@ int Graphics_D3D9_DrawState_SetupExternal(const D3D9DrawStateRecord* record, int
                                           int allowShader) {
   D3D9StateCache_FlushPending();
   Graphics_D3D9_DrawState_Setup(record, keepOps, handles, allowShader);
-  D3D9DrawSetting2D& s = Settings();
+  D3D9DrawSetting2D& s = Setting2D();
   s.settingDirty = 1;
   s.textureDirty = 1;
   g_D3D9DrawSettingChanged = 1;
@@ -356,7 +356,7 @@ int Graphics_D3D9_StateCache_ResetTexCoordIndex() {
   const int limit = static_cast<int>(g_D3D9DeviceInfo.textureBlendStages);
   for (int i = 0; i < kD3D9TextureStages && i < limit; ++i) {
     int& cached = g_D3D9DrawStateCurrent.stages[i].texCoordIndex;
-    if (!Forced() && cached == i) continue;
+    if (!SetupForced() && cached == i) continue;
     GraphicsApi_IDirect3DDevice9_SetTextureStageState(static_cast<DWORD>(i), d3d9::D3DTSS_TEXCOORDINDEX,
                                                       static_cast<DWORD>(i));
     cached = i;

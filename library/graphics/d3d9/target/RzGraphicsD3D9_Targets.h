@@ -26,7 +26,9 @@ extern D3D9TargetLock g_D3D9TargetLock;
 // and a pending model draw are drawn, and an open scene is ended (the
 // device may not switch targets or copy surfaces inside a scene).
 void Graphics_D3D9_Target_Begin();
-
+// The colour of pixel (x, y) of the draw target as 0x00RRGGBB; false when
+// it cannot be read (no device, or the lock fails).
+bool Graphics_D3D9_ReadPixel(int x, int y, unsigned int* rgb);
 
 // The surface a graph is drawn into: its multisampled surface when it has
 // one, else its texture surface `surfaceIndex` (0, or a cube face). Null
