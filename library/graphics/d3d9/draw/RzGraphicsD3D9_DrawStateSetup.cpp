@@ -2,6 +2,7 @@
 // settings through the blend-mode table and the stage programs (or a
 // standard 2D pixel shader), or taken from an outside renderer's record.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -20,6 +21,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 
 namespace RuZiv {
@@ -43,6 +45,35 @@ bool SetupForced() { return g_D3D9StateForceSet != 0; }
 const void* TextureOfGraph(ObjectHandle handle) {
   const D3D9TextureData* data = Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(handle));
   return data != nullptr ? data->texture : nullptr;
+}
+
+// The texture behind a handle of an outside record: a live graph's, else a
+// live shadow map's, else none (also when a pending load failed).
+const void* TextureOfHandle(ObjectHandle handle) {
+  if (Graphics_Graph_Lookup(handle) != nullptr) return TextureOfGraph(handle);
+  const ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
+  return map != nullptr ? map->d3d9Texture : nullptr;
+}
+
+// The shadow maps in use sit at stages 8-10 by slot, sampled clamped and
+// filtered linearly (the draw's own filter would blur or block the depths
+// at the maps' edges); the stages reach up to the last map.
+constexpr int kShadowMapFirstStage = 8;
+constexpr int kMagFilter = 16;
+constexpr int kMinFilter = 17;
+constexpr int kMipFilter = 18;
+
+void BindShadowMaps(D3D9DrawStateRecord* r) {
+  for (int slot = 0; slot < kShadowMapSlots; ++slot) {
+    const int stage = kShadowMapFirstStage + slot;
+    const ShadowMapEntry* map = Graphics_ShadowMap_Lookup(g_GraphicsState.shadowMapSlots[slot], 0);
+    r->stages[stage].texture = map != nullptr ? map->d3d9Texture : nullptr;
+    if (map == nullptr) continue;
+    Graphics_D3D9_StateCache_SetTextureAddress(d3d9::D3DTADDRESS_CLAMP, stage);
+    for (const int kind : {kMinFilter, kMagFilter, kMipFilter})
+      Graphics_D3D9_StateCache_SetSampleFilter(stage, kind, d3d9::D3DTEXF_LINEAR);
+    r->stageCount = std::max(r->stageCount, static_cast<unsigned>(stage + 1));
+  }
 }
 
 void BindTexturesOnly() {
@@ -278,10 +309,8 @@ int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps
     std::memcpy(&r, record, sizeof r);
     for (unsigned i = 0; i < kD3D9TextureStages; ++i) {
       const void* texture = record->stages[i].texture;
-      if (handles != 0 && texture != nullptr) {
-        // Shadow maps have no Direct3D 9 objects yet: only graphs bind.
-        texture = TextureOfGraph(static_cast<ObjectHandle>(reinterpret_cast<std::intptr_t>(texture)));
-      }
+      if (handles != 0 && texture != nullptr)
+        texture = TextureOfHandle(static_cast<ObjectHandle>(reinterpret_cast<std::intptr_t>(texture)));
       r.stages[i].texture = texture;
     }
   } else {
@@ -329,6 +358,8 @@ int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps
   }
   if (r.stageCount < kD3D9TextureStages) ++r.stageCount;
   if (record == nullptr && s.alphaTestFunction != -1) AlphaTest(&r, 1, s.alphaTestReference, s.alphaTestFunction);
+  const bool shadowMaps = g_GraphicsState.shadowMapsInUse > 0;
+  if (shadowMaps) BindShadowMaps(&r);
   if (record == nullptr && s.keepTargetAlpha != 0) {
     r.separateAlphaBlendEnable = 1;
     r.sourceBlendAlpha = d3d9::D3DBLEND_ZERO;
@@ -336,7 +367,7 @@ int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps
     r.blendOperationAlpha = d3d9::D3DBLENDOP_ADD;
   }
 
-  Graphics_D3D9_DrawState_Send(r, keepOps, shaderPath, shader);
+  Graphics_D3D9_DrawState_Send(r, keepOps, shaderPath, shader, shadowMaps);
   return 0;
 }
 
