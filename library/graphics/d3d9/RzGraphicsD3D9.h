@@ -28,8 +28,8 @@ int Graphics_D3D9_SelectVariant(int allowEx);
 // step fails.
 int Graphics_D3D9_Start();
 int Graphics_D3D9_Initialize();
-// Re-sends every cached state and puts the circle spans' ends on pixel
-// centres. 0.
+// Re-sends every cached state and finds where the device starts the
+// spans of one-pixel circles. 0.
 int Graphics_D3D9_FinishStart();
 // Releases the device, the Direct3D object, the library and the DirectDraw
 // object (restoring the desktop's display mode when it was changed). 0.

@@ -713,6 +713,7 @@ void RestoreDeviceSwitches() {
     g_takenAwayFormats.clear();
   }
   g_failExDevices = false;
+  ShiftLines(0);
   FailBufferCreations(-1);
   MakeRecordingShaders(false);
   g_recordingDevices = false;

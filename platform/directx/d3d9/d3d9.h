@@ -883,6 +883,10 @@ void ReportPixelShaderVersion(DWORD version);
 void TakeAwayFormat(int format);
 // Tests: CreateDeviceEx fails, as on a system whose driver has no 9Ex.
 void FailExDevices(bool fail);
+// Tests: drawing devices put lines (lists and strips) this many pixels
+// further right (negative: left), as a card that ends lines elsewhere
+// would.
+void ShiftLines(float pixels);
 // A recording device's buffers hold what was written through their locks:
 // their bytes (null for a null buffer), and how many are alive in the
 // process. Tests: the next `afterSuccesses` buffer creations of recording

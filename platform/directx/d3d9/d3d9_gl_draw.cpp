@@ -209,6 +209,9 @@ void ColourInto(const D3DCOLORVALUE& c, float out[4]) {
   out[3] = c.a;
 }
 
+// Where lines land relative to where they are asked for (ShiftLines).
+float g_lineShift = 0;
+
 }  // namespace
 
 void Device::SetFixedFunctionConstants() {
@@ -603,7 +606,7 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
   // Uniforms are set only when they change: a changed uniform costs the
   // driver a copy of the program's constants at the next draw.
   ProgramUniforms& u = UniformsOf(*linked);
-  const float nudge[2] = {2 * pixels / width, -2 * pixels / height};
+  const float nudge[2] = {2 * (pixels + (lines ? g_lineShift : 0.0f)) / width, -2 * pixels / height};
   if (u.nudge >= 0 && (nudge[0] != u.nudgeValue[0] || nudge[1] != u.nudgeValue[1])) {
     glUniform2f(u.nudge, nudge[0], nudge[1]);
     u.nudgeValue[0] = nudge[0];
@@ -724,3 +727,9 @@ HRESULT Device::DrawIndexedPrimitiveUP(int type, UINT minVertex, UINT vertexCoun
 }
 
 }  // namespace d3d9::gl
+
+namespace d3d9 {
+
+void ShiftLines(float pixels) { gl::g_lineShift = pixels; }
+
+}  // namespace d3d9

@@ -15,6 +15,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_NoGpu.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_CircleCalibration.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
@@ -175,10 +176,9 @@ int Graphics_D3D9_Start() {
 
 int Graphics_D3D9_FinishStart() {
   Graphics_D3D9_ReapplyDeviceState();
-  // Span ends at pixel centres; the calibration against a drawn circle
-  // comes with this back end's circle drawer.
-  g_D3D9DeviceInfo.circleSpanStartOffset = -0.5f;
-  g_D3D9DeviceInfo.circleSpanEndOffset = -0.5f;
+  // Cards differ in which pixels a span's end covers: a circle drawn and
+  // read back tells where this one starts them.
+  Graphics_D3D9_CalibrateCircleSpans(&Graphics_D3D9_ProbeCircleEnds);
   return 0;
 }
 

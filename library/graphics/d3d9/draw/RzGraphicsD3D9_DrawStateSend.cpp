@@ -167,9 +167,9 @@ void Graphics_D3D9_DrawState_BindTexture(int stage, const void* texture) {
 // expects them.
 
 void Graphics_D3D9_DrawState_Send(const D3D9DrawStateRecord& record, int keepOps, bool shaderPath,
-                                  d3d9::IDirect3DPixelShader9* shader) {
+                                  d3d9::IDirect3DPixelShader9* shader, bool shadowMaps) {
   SendHeader(record, shaderPath);
-  SendStages(record, keepOps, shaderPath, shader, false);
+  SendStages(record, keepOps, shaderPath, shader, shadowMaps);
 }
 
 void Graphics_D3D9_DrawState_ForgetFactorConstant() {

@@ -13,9 +13,10 @@ namespace RuZiv {
 void Graphics_D3D9_DrawState_BindTexture(int stage, const void* texture);
 // The header's render states, the texture factor's shader constant, the
 // pixel shader (standard one on the shader path, none on the fixed path)
-// and the stages.
+// and the stages; with shadow maps in use every stage of the record's
+// count is sent (the maps lie past the program's stages).
 void Graphics_D3D9_DrawState_Send(const D3D9DrawStateRecord& record, int keepOps, bool shaderPath,
-                                  d3d9::IDirect3DPixelShader9* shader);
+                                  d3d9::IDirect3DPixelShader9* shader, bool shadowMaps);
 // The factor constant is sent again by the next setup.
 void Graphics_D3D9_DrawState_ForgetFactorConstant();
 

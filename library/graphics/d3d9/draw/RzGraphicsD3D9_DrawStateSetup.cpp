@@ -2,6 +2,7 @@
 // settings through the blend-mode table and the stage programs (or a
 // standard 2D pixel shader), or taken from an outside renderer's record.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -20,6 +21,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 
 namespace RuZiv {
@@ -37,16 +39,45 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 unsigned g_CachedStageCount = 0;
 
-D3D9DrawSetting2D& Settings() { return g_D3D9DrawSetting2D; }
-bool Forced() { return g_D3D9StateForceSet != 0; }
+D3D9DrawSetting2D& Setting2D() { return g_D3D9DrawSetting2D; }
+bool SetupForced() { return g_D3D9StateForceSet != 0; }
 
 const void* TextureOfGraph(ObjectHandle handle) {
   const D3D9TextureData* data = Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(handle));
   return data != nullptr ? data->texture : nullptr;
 }
 
+// The texture behind a handle of an outside record: a live graph's, else a
+// live shadow map's, else none (also when a pending load failed).
+const void* TextureOfHandle(ObjectHandle handle) {
+  if (Graphics_Graph_Lookup(handle) != nullptr) return TextureOfGraph(handle);
+  const ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
+  return map != nullptr ? map->d3d9Texture : nullptr;
+}
+
+// The shadow maps in use sit at stages 8-10 by slot, sampled clamped and
+// filtered linearly (the draw's own filter would blur or block the depths
+// at the maps' edges); the stages reach up to the last map.
+constexpr int kShadowMapFirstStage = 8;
+constexpr int kMagFilter = 16;
+constexpr int kMinFilter = 17;
+constexpr int kMipFilter = 18;
+
+void BindShadowMaps(D3D9DrawStateRecord* r) {
+  for (int slot = 0; slot < kShadowMapSlots; ++slot) {
+    const int stage = kShadowMapFirstStage + slot;
+    const ShadowMapEntry* map = Graphics_ShadowMap_Lookup(g_GraphicsState.shadowMapSlots[slot], 0);
+    r->stages[stage].texture = map != nullptr ? map->d3d9Texture : nullptr;
+    if (map == nullptr) continue;
+    Graphics_D3D9_StateCache_SetTextureAddress(d3d9::D3DTADDRESS_CLAMP, stage);
+    for (const int kind : {kMinFilter, kMagFilter, kMipFilter})
+      Graphics_D3D9_StateCache_SetSampleFilter(stage, kind, d3d9::D3DTEXF_LINEAR);
+    r->stageCount = std::max(r->stageCount, static_cast<unsigned>(stage + 1));
+  }
+}
+
 void BindTexturesOnly() {
-  const D3D9DrawSetting2D& s = Settings();
+  const D3D9DrawSetting2D& s = Setting2D();
   if (s.blendTexture == nullptr) {
     Graphics_D3D9_DrawState_BindTexture(0, s.drawTexture);
     return;
@@ -69,7 +100,7 @@ void BindTexturesOnly() {
 }
 
 int ChooseRow() {
-  const D3D9DrawSetting2D& s = Settings();
+  const D3D9DrawSetting2D& s = Setting2D();
   int row = s.blendMode >= 0 && s.blendMode < kD3D9BlendModeRows ? s.blendMode : 0;
   if (row == 3 && g_D3D9DeviceInfo.blendOperationSupported != 0) return kD3D9BlendRowReverseSubtract;
   if (row != 0) return row;
@@ -130,7 +161,7 @@ void SetupUntextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, int ro
 
 void SetupTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, bool shaderPath,
                    d3d9::IDirect3DPixelShader9** shader) {
-  const D3D9DrawSetting2D& s = Settings();
+  const D3D9DrawSetting2D& s = Setting2D();
   const int m = s.alphaChannel != 0                                       ? kD3D9AlphaChannel
                 : (s.alphaTest != 0 || g_D3D9StateCache.depthEnable == 1) ? kD3D9AlphaTest
                                                                           : kD3D9AlphaNone;
@@ -179,7 +210,7 @@ void WipeFactor(D3D9DrawStateRecord* r, int position, int range) {
 }
 
 void SetupBlendTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row) {
-  const D3D9DrawSetting2D& s = Settings();
+  const D3D9DrawSetting2D& s = Setting2D();
   const int m = s.alphaChannel != 0 ? kD3D9AlphaChannel : s.alphaTest != 0 ? kD3D9AlphaTest : kD3D9AlphaNone;
   Graphics_D3D9_VertexBatch_UseKind(2);
   CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, kD3D9BlendTextureCrossFade + s.blendTextureType,
@@ -258,7 +289,7 @@ void Graphics_D3D9_DrawState_ResetCache() {
   g_CachedStageCount = 0;
   Graphics_D3D9_DrawState_ForgetFactorConstant();
   g_D3D9StandardPixelShaderSet = 0;
-  D3D9DrawSetting2D& s = Settings();
+  D3D9DrawSetting2D& s = Setting2D();
   s = D3D9DrawSetting2D{};
   s.alphaTestFunction = -1;
   s.settingDirty = 1;
@@ -267,7 +298,7 @@ void Graphics_D3D9_DrawState_ResetCache() {
 
 int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps, int handles, int allowShader) {
   if (!D3D9StateCache_HasDevice()) return -1;
-  D3D9DrawSetting2D& s = Settings();
+  D3D9DrawSetting2D& s = Setting2D();
   bool shaderPath = Graphics_D3D9_StandardShadersUsable() && allowShader != 0 && s.blendTexture == nullptr;
   D3D9DrawStateRecord r{};
   r.separateAlphaBlendEnable = 0;
@@ -278,14 +309,12 @@ int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps
     std::memcpy(&r, record, sizeof r);
     for (unsigned i = 0; i < kD3D9TextureStages; ++i) {
       const void* texture = record->stages[i].texture;
-      if (handles != 0 && texture != nullptr) {
-        // Shadow maps have no Direct3D 9 objects yet: only graphs bind.
-        texture = TextureOfGraph(static_cast<ObjectHandle>(reinterpret_cast<std::intptr_t>(texture)));
-      }
+      if (handles != 0 && texture != nullptr)
+        texture = TextureOfHandle(static_cast<ObjectHandle>(reinterpret_cast<std::intptr_t>(texture)));
       r.stages[i].texture = texture;
     }
   } else {
-    if (!Forced() && s.settingDirty == 0) {
+    if (!SetupForced() && s.settingDirty == 0) {
       if (s.textureDirty == 0) return -1;
       BindTexturesOnly();
       g_D3D9DrawSettingChanged = 1;
@@ -329,6 +358,8 @@ int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps
   }
   if (r.stageCount < kD3D9TextureStages) ++r.stageCount;
   if (record == nullptr && s.alphaTestFunction != -1) AlphaTest(&r, 1, s.alphaTestReference, s.alphaTestFunction);
+  const bool shadowMaps = g_GraphicsState.shadowMapsInUse > 0;
+  if (shadowMaps) BindShadowMaps(&r);
   if (record == nullptr && s.keepTargetAlpha != 0) {
     r.separateAlphaBlendEnable = 1;
     r.sourceBlendAlpha = d3d9::D3DBLEND_ZERO;
@@ -336,7 +367,7 @@ int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps
     r.blendOperationAlpha = d3d9::D3DBLENDOP_ADD;
   }
 
-  Graphics_D3D9_DrawState_Send(r, keepOps, shaderPath, shader);
+  Graphics_D3D9_DrawState_Send(r, keepOps, shaderPath, shader, shadowMaps);
   return 0;
 }
 
@@ -344,7 +375,7 @@ int Graphics_D3D9_DrawState_SetupExternal(const D3D9DrawStateRecord* record, int
                                           int allowShader) {
   D3D9StateCache_FlushPending();
   Graphics_D3D9_DrawState_Setup(record, keepOps, handles, allowShader);
-  D3D9DrawSetting2D& s = Settings();
+  D3D9DrawSetting2D& s = Setting2D();
   s.settingDirty = 1;
   s.textureDirty = 1;
   g_D3D9DrawSettingChanged = 1;
@@ -356,7 +387,7 @@ int Graphics_D3D9_StateCache_ResetTexCoordIndex() {
   const int limit = static_cast<int>(g_D3D9DeviceInfo.textureBlendStages);
   for (int i = 0; i < kD3D9TextureStages && i < limit; ++i) {
     int& cached = g_D3D9DrawStateCurrent.stages[i].texCoordIndex;
-    if (!Forced() && cached == i) continue;
+    if (!SetupForced() && cached == i) continue;
     GraphicsApi_IDirect3DDevice9_SetTextureStageState(static_cast<DWORD>(i), d3d9::D3DTSS_TEXCOORDINDEX,
                                                       static_cast<DWORD>(i));
     cached = i;

@@ -4,6 +4,7 @@
 
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderFunction.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
@@ -17,15 +18,10 @@ d3d9::IDirect3DPixelShader9* g_PixelShaders[kD3D9ModelCodeSlots] = {};
 
 int Digit(int value, int unit, int radix) { return (value / unit) % radix; }
 
-// The device takes shader code ended by a zero byte.
-std::string CodeOf(int slot) {
+D3D9ShaderFunction CodeOf(int slot) {
   const D3D9ShaderCodeSlot& code = g_D3D9ModelShaderCode[slot];
-  std::string text(reinterpret_cast<const char*>(code.code), static_cast<std::size_t>(code.size));
-  text.push_back('\0');
-  return text;
+  return D3D9ShaderFunction(code.code, static_cast<std::size_t>(code.size));
 }
-
-const d3d9::DWORD* Function(const std::string& code) { return reinterpret_cast<const d3d9::DWORD*>(code.data()); }
 
 bool HasCode(int slot) {
   return slot >= 0 && slot < kD3D9ModelCodeSlots && g_D3D9ModelShaderCode[slot].code != nullptr &&
@@ -86,11 +82,13 @@ int Graphics_D3D9_Model_SetupShader(int vertexIndex, int, int pixelIndex, int) {
   if (!HasCode(vertexSlot) || !HasCode(pixelSlot)) return 0;
   d3d9::IDirect3DVertexShader9*& vertex = g_VertexShaders[vertexSlot];
   if (vertex == nullptr &&
-      (GraphicsApi_IDirect3DDevice9_CreateVertexShader(Function(CodeOf(vertexSlot)), &vertex) < 0 || vertex == nullptr))
+      (GraphicsApi_IDirect3DDevice9_CreateVertexShader(CodeOf(vertexSlot).get(), &vertex) < 0 ||
+       vertex == nullptr))
     return 0;
   d3d9::IDirect3DPixelShader9*& pixel = g_PixelShaders[pixelSlot];
   if (pixel == nullptr &&
-      (GraphicsApi_IDirect3DDevice9_CreatePixelShader(Function(CodeOf(pixelSlot)), &pixel) < 0 || pixel == nullptr))
+      (GraphicsApi_IDirect3DDevice9_CreatePixelShader(CodeOf(pixelSlot).get(), &pixel) < 0 ||
+       pixel == nullptr))
     return 0;
   Graphics_D3D9_StateCache_SetVertexShader(vertex, 0);
   Graphics_D3D9_StateCache_SetPixelShader(pixel, 0);

@@ -1,5 +1,6 @@
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderHandles.h"
 
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderFunction.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/graphics/hardware3d/RzGraphicsShaderEntries.h"
@@ -10,8 +11,9 @@ namespace {
 
 // The device object of `kind` (vertex or pixel only); null when the device
 // refuses the code.
-void* MakeObject(const void* code, int /*size*/, int kind, int loadingThread) {
-  const auto* function = static_cast<const win32::DWORD*>(code);
+void* MakeObject(const void* code, int size, int kind, int loadingThread) {
+  const D3D9ShaderFunction given(code, static_cast<std::size_t>(size));
+  const win32::DWORD* function = given.get();
   win32::HRESULT result = win32::E_INVALIDARG;
   void* object = nullptr;
   if (kind == kShaderKindVertex) {

@@ -10,6 +10,7 @@
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderFunction.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
@@ -29,25 +30,20 @@ void ReleaseObject(T** object) {
   *object = nullptr;
 }
 
-// The device takes shader code ended by a zero byte.
-std::string CodeOf(const char* name, bool* found) {
+D3D9ShaderFunction CodeOf(const char* name, bool* found) {
   std::uint64_t size = 0;
   const unsigned char* bytes = Graphics_D3D9_ShaderCode_FindBase(name, &size);
   *found = bytes != nullptr;
-  std::string code(reinterpret_cast<const char*>(bytes), bytes != nullptr ? size : 0);
-  code.push_back('\0');
-  return code;
+  return D3D9ShaderFunction(bytes, static_cast<std::size_t>(size));
 }
-
-const DWORD* Function(const std::string& code) { return reinterpret_cast<const DWORD*>(code.data()); }
 
 // A pixel shader of the archive into *slot: true when it was made or is
 // not in the archive (the slot stays empty).
 bool MakePixelShader(const char* name, IDirect3DPixelShader9** slot) {
   bool found = false;
-  const std::string code = CodeOf(name, &found);
+  const D3D9ShaderFunction code = CodeOf(name, &found);
   if (!found) return true;
-  return GraphicsApi_IDirect3DDevice9_CreatePixelShader(Function(code), slot) >= 0 && *slot != nullptr;
+  return GraphicsApi_IDirect3DDevice9_CreatePixelShader(code.get(), slot) >= 0 && *slot != nullptr;
 }
 
 bool MakeStandardPixelShaders() {
@@ -99,8 +95,8 @@ bool MakeBaseShaders() {
     return false;
   }
   bool found = false;
-  const std::string vertex = CodeOf("Base2DVertexShader.vso", &found);
-  if (found && (GraphicsApi_IDirect3DDevice9_CreateVertexShader(Function(vertex),
+  const D3D9ShaderFunction vertex = CodeOf("Base2DVertexShader.vso", &found);
+  if (found && (GraphicsApi_IDirect3DDevice9_CreateVertexShader(vertex.get(),
                                                                 &g_D3D9StandardShaders.base2DVertex) < 0 ||
                 g_D3D9StandardShaders.base2DVertex == nullptr)) {
     Log_Add(u"２Ｄ描画用基本頂点シェーダーオブジェクトの作成に失敗しました\n");

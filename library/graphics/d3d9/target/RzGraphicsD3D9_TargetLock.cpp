@@ -186,21 +186,27 @@ int Graphics_D3D9_UnlockTarget() {
   return 0;
 }
 
-unsigned int Graphics_D3D9_GetPixel(int x, int y) {
-  constexpr unsigned int kFailed = 0xFFFFFFFFu;
-  if (g_D3D9Device == nullptr) return kFailed;
+bool Graphics_D3D9_ReadPixel(int x, int y, unsigned int* rgb) {
+  if (g_D3D9Device == nullptr) return false;
   Graphics_D3D9_Target_Begin();
   const win32::RECT rect{x, y, x + 1, y + 1};
   BaseImage image{};
-  if (Graphics_DrawTarget_LockRead(&rect, &image, -1, -1, -1, 1, 0) < 0) return kFailed;
+  if (Graphics_DrawTarget_LockRead(&rect, &image, -1, -1, -1, 1, 0) < 0) return false;
   int red = 0;
   int green = 0;
   int blue = 0;
   ReadPixel(image, &red, &green, &blue);
   Graphics_DrawTarget_Unlock();
+  *rgb = static_cast<unsigned int>(red & 0xFF) << 16 | static_cast<unsigned int>(green & 0xFF) << 8 |
+         static_cast<unsigned int>(blue & 0xFF);
+  return true;
+}
+
+unsigned int Graphics_D3D9_GetPixel(int x, int y) {
+  unsigned int rgb = 0;
+  if (!Graphics_D3D9_ReadPixel(x, y, &rgb)) return 0xFFFFFFFFu;
   // The pixel's own alpha is not returned.
-  return 0xFF000000u | static_cast<unsigned int>(red & 0xFF) << 16 |
-         static_cast<unsigned int>(green & 0xFF) << 8 | static_cast<unsigned int>(blue & 0xFF);
+  return 0xFF000000u | rgb;
 }
 
 }  // namespace RuZiv

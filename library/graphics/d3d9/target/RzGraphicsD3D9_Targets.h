@@ -34,6 +34,10 @@ d3d9::IDirect3DSurface9* Graphics_D3D9_MaskColourSurface();
 // Releases the mask's Direct3D 9 objects that exist. 0.
 int Graphics_D3D9_Mask_ReleaseSurfaces();
 
+// The colour of pixel (x, y) of the draw target as 0x00RRGGBB; false when
+// it cannot be read (no device, or the lock fails).
+bool Graphics_D3D9_ReadPixel(int x, int y, unsigned int* rgb);
+
 // The surface a graph is drawn into: its multisampled surface when it has
 // one, else its texture surface `surfaceIndex` (0, or a cube face). Null
 // for a graph without textures or an index outside the faces.

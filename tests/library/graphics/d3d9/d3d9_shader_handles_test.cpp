@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "library/core/handles/RzHandle.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderHandles.h"
 #include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
 #include "tests/library/graphics/log_lines.h"
@@ -84,6 +86,48 @@ TEST_F(D3D9ShaderHandlesTest, ARefusedCreationLogsWhyAndLeavesTheEntry) {
     EXPECT_EQ(shader->deviceShader, made);
     EXPECT_EQ(shader->code, kept);
   }
+}
+
+// The code a handle is made from ends where its size says, with no zero
+// byte after it: the device must read it, at creation and again from the
+// kept copy on a new device, up to there and no further.
+std::vector<char> CodeWithoutEndMark() {
+  return std::vector<char>(kPixelCode, kPixelCode + std::strlen(kPixelCode));
+}
+
+TEST_F(D3D9ShaderHandlesTest, CodeWithoutAnEndMarkMakesAShaderOnTheFirstDeviceAndTheNext) {
+  ShaderHandleEntry* shader = NewEntry();
+  ASSERT_NE(shader, nullptr);
+  const std::vector<char> code = CodeWithoutEndMark();
+  ASSERT_EQ(Create(shader, kShaderKindPixel, code.data(), static_cast<int>(code.size())), 0);
+  EXPECT_NE(shader->deviceShader, nullptr);
+  ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 64, 48, 32, 0), 0);
+  EXPECT_NE(shader->deviceShader, nullptr);
+}
+
+class D3D9RecordedShaderHandlesTest : public D3D9StartedTest {
+ protected:
+  D3D9RecordedShaderHandlesTest() : D3D9StartedTest(64, 48, /*drawing=*/false) {
+    d3d9::MakeRecordingShaders(true);
+  }
+};
+
+TEST_F(D3D9RecordedShaderHandlesTest, TheDeviceGetsTheCodeUpToItsSizeAtCreationAndAfterADeviceChange) {
+  auto* shader =
+      reinterpret_cast<ShaderHandleEntry*>(Handle_Lookup(Handle_Create(kHandleType_Shader, 0, -1)));
+  ASSERT_NE(shader, nullptr);
+  const std::vector<char> code = CodeWithoutEndMark();
+  const ShaderCreation creation{kShaderKindPixel, shader, code.data(), static_cast<int>(code.size()), 0, 0};
+  ASSERT_EQ(Graphics_D3D9_CreateShader(&creation), 0);
+  const std::string given(code.begin(), code.end());
+  const std::string* received = d3d9::RecordingShaderCode(shader->deviceShader, true);
+  ASSERT_NE(received, nullptr);
+  EXPECT_EQ(*received, given);
+  // The new device gets the kept copy, which holds exactly the code.
+  ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 64, 48, 32, 0), 0);
+  received = d3d9::RecordingShaderCode(shader->deviceShader, true);
+  ASSERT_NE(received, nullptr);
+  EXPECT_EQ(*received, given);
 }
 
 TEST_F(D3D9ShaderHandlesTest, AnEntryOfNoLiveHandleIsRefused) {
