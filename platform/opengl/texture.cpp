@@ -163,9 +163,22 @@ bool Texture::Read(unsigned level, void* data, std::size_t rowPitch, unsigned fa
 void Texture::WriteBox(unsigned level, unsigned x, unsigned y, unsigned z, unsigned width, unsigned height,
                        unsigned depth, const void* data, std::size_t rowPitch, std::size_t slicePitch) {
   const FormatInfo& info = InfoOf(format_);
-  if (shape_ != TextureShape::Volume || info.compressed || rowPitch % info.bytes != 0 ||
-      slicePitch % rowPitch != 0) {
-    return;
+  if (shape_ != TextureShape::Volume || info.compressed) return;
+  // OpenGL counts row lengths in pixels and slice heights in rows: other
+  // pitches are packed tight first.
+  std::vector<std::uint8_t> scratch;
+  if (rowPitch % info.bytes != 0 || slicePitch % rowPitch != 0) {
+    const std::size_t rowBytes = RowBytes(format_, width);
+    scratch.resize(rowBytes * height * depth);
+    for (unsigned slice = 0; slice < depth; ++slice) {
+      for (unsigned row = 0; row < height; ++row) {
+        std::memcpy(scratch.data() + (static_cast<std::size_t>(slice) * height + row) * rowBytes,
+                    static_cast<const std::uint8_t*>(data) + slice * slicePitch + row * rowPitch, rowBytes);
+      }
+    }
+    data = scratch.data();
+    rowPitch = rowBytes;
+    slicePitch = rowBytes * height;
   }
   glActiveTexture(kScratchTextureUnit);
   glBindTexture(GL_TEXTURE_3D, name_);

@@ -61,7 +61,8 @@ class Texture {
   // bytes apart.
   bool Read(unsigned level, void* data, std::size_t rowPitch, unsigned face = 0) const;
   // Writes a box of a volume's `level`: slices from the front,
-  // `slicePitch` bytes apart, of rows `rowPitch` bytes apart.
+  // `slicePitch` bytes apart, of rows `rowPitch` bytes apart (any pitches
+  // that hold the box).
   void WriteBox(unsigned level, unsigned x, unsigned y, unsigned z, unsigned width, unsigned height, unsigned depth,
                 const void* data, std::size_t rowPitch, std::size_t slicePitch);
 

@@ -5,6 +5,7 @@
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTextureTransformSent.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/model/RzModelDefaultTextures.h"
@@ -123,8 +124,7 @@ int MDL_D3D11_SetupTextures(ModelMesh* mesh) {
     slots[3] = Ramp(mesh, material->diffuseGradationTexture, base->type == 2);
     slots[4] = Ramp(mesh, material->specularGradationTexture, false);
     if (material->sphereMapTexture >= 0) slots[5] = ModelTextureOr(mesh, material->sphereMapTexture, false);
-    // The colour-to-maximum-brightness volume needs 3D textures, which the
-    // device here does not make: the slot stays empty, sampled linearly.
+    slots[6].view = g_D3D11RGBToMaxBrightnessVolumeView;
     slots[6].fixedLinear = true;
   }
   if (material->diffuseTextureCount > 1) slots[7] = ModelTextureOr(mesh, material->secondDiffuseTexture, false);

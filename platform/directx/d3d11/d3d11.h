@@ -1,7 +1,7 @@
 #pragma once
 // Direct3D 11 as the layer calls it, drawn with OpenGL (platform/opengl):
-// the device and its immediate context, 2D textures with their mip levels
-// and views, buffers, shaders (GLSL source text, see opengl/program.h),
+// the device and its immediate context, 2D textures and cube maps with
+// their mip levels and views, volume (3D) textures to sample, buffers, shaders (GLSL source text, see opengl/program.h),
 // input layouts, the fixed-function state objects and the draw calls.
 //
 // While Direct3D 11 is unavailable (availability.h) D3D11CreateDevice fails
@@ -120,6 +120,8 @@ inline constexpr UINT D3D11_BIND_CONSTANT_BUFFER = 0x4;
 inline constexpr UINT D3D11_BIND_SHADER_RESOURCE = 0x8;
 inline constexpr UINT D3D11_BIND_RENDER_TARGET = 0x20;
 inline constexpr UINT D3D11_BIND_DEPTH_STENCIL = 0x40;
+// A 2D texture of six array slices, the faces of a cube.
+inline constexpr UINT D3D11_RESOURCE_MISC_TEXTURECUBE = 0x4;
 inline constexpr UINT D3D11_CPU_ACCESS_WRITE = 0x10000;
 inline constexpr UINT D3D11_CPU_ACCESS_READ = 0x20000;
 inline constexpr int D3D11_MAP_READ = 1;
@@ -130,14 +132,20 @@ inline constexpr int D3D11_MAP_WRITE_NO_OVERWRITE = 5;
 inline constexpr UINT D3D11_CLEAR_DEPTH = 0x1;
 inline constexpr UINT D3D11_CLEAR_STENCIL = 0x2;
 inline constexpr UINT D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION = 16384;
+inline constexpr UINT D3D11_REQ_TEXTURE3D_U_V_OR_W_DIMENSION = 2048;
+inline constexpr UINT D3D11_REQ_TEXTURECUBE_DIMENSION = 16384;
 inline constexpr int D3D11_RESOURCE_DIMENSION_BUFFER = 1;
 inline constexpr int D3D11_RESOURCE_DIMENSION_TEXTURE2D = 3;
+inline constexpr int D3D11_RESOURCE_DIMENSION_TEXTURE3D = 4;
 inline constexpr int D3D11_RTV_DIMENSION_TEXTURE2D = 4;
+inline constexpr int D3D11_RTV_DIMENSION_TEXTURE2DARRAY = 5;
 inline constexpr int D3D11_RTV_DIMENSION_TEXTURE2DMS = 6;
 inline constexpr int D3D11_DSV_DIMENSION_TEXTURE2D = 3;
 inline constexpr int D3D11_DSV_DIMENSION_TEXTURE2DMS = 5;
 inline constexpr int D3D11_SRV_DIMENSION_TEXTURE2D = 4;
 inline constexpr int D3D11_SRV_DIMENSION_TEXTURE2DMS = 6;
+inline constexpr int D3D11_SRV_DIMENSION_TEXTURE3D = 8;
+inline constexpr int D3D11_SRV_DIMENSION_TEXTURECUBE = 9;
 inline constexpr int D3D11_INPUT_PER_VERTEX_DATA = 0;
 inline constexpr UINT D3D11_APPEND_ALIGNED_ELEMENT = 0xFFFFFFFFu;
 inline constexpr UINT D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT = 16;
@@ -150,6 +158,8 @@ inline constexpr UINT D3D11_FORMAT_SUPPORT_BUFFER = 0x1;
 inline constexpr UINT D3D11_FORMAT_SUPPORT_IA_VERTEX_BUFFER = 0x2;
 inline constexpr UINT D3D11_FORMAT_SUPPORT_IA_INDEX_BUFFER = 0x4;
 inline constexpr UINT D3D11_FORMAT_SUPPORT_TEXTURE2D = 0x20;
+inline constexpr UINT D3D11_FORMAT_SUPPORT_TEXTURE3D = 0x40;
+inline constexpr UINT D3D11_FORMAT_SUPPORT_TEXTURECUBE = 0x80;
 inline constexpr UINT D3D11_FORMAT_SUPPORT_SHADER_SAMPLE = 0x100;
 inline constexpr UINT D3D11_FORMAT_SUPPORT_MIP = 0x1000;
 inline constexpr UINT D3D11_FORMAT_SUPPORT_RENDER_TARGET = 0x4000;
@@ -296,14 +306,25 @@ struct D3D11_INPUT_ELEMENT_DESC {
   UINT InstanceDataStepRate;
 };
 
-// The views' descriptions hold the 2D members of the real unions only.
+// The views' descriptions hold the members of the real unions that the
+// layer fills: the view dimension says which one is meant.
 struct D3D11_TEX2D_RTV {
   UINT MipSlice;
+};
+// Slices FirstArraySlice .. + ArraySize of level MipSlice; a cube's faces
+// are its slices.
+struct D3D11_TEX2D_ARRAY_RTV {
+  UINT MipSlice;
+  UINT FirstArraySlice;
+  UINT ArraySize;
 };
 struct D3D11_RENDER_TARGET_VIEW_DESC {
   dxgi::DXGI_FORMAT Format;
   int ViewDimension;
-  D3D11_TEX2D_RTV Texture2D;
+  union {
+    D3D11_TEX2D_RTV Texture2D;
+    D3D11_TEX2D_ARRAY_RTV Texture2DArray;
+  };
 };
 
 struct D3D11_TEX2D_DSV {
@@ -320,10 +341,22 @@ struct D3D11_TEX2D_SRV {
   UINT MostDetailedMip;
   UINT MipLevels;
 };
+struct D3D11_TEX3D_SRV {
+  UINT MostDetailedMip;
+  UINT MipLevels;
+};
+struct D3D11_TEXCUBE_SRV {
+  UINT MostDetailedMip;
+  UINT MipLevels;
+};
 struct D3D11_SHADER_RESOURCE_VIEW_DESC {
   dxgi::DXGI_FORMAT Format;
   int ViewDimension;
-  D3D11_TEX2D_SRV Texture2D;
+  union {
+    D3D11_TEX2D_SRV Texture2D;
+    D3D11_TEX3D_SRV Texture3D;
+    D3D11_TEXCUBE_SRV TextureCube;
+  };
 };
 
 class ID3D11RasterizerState : public win32::IUnknown {
@@ -464,13 +497,21 @@ class ID3D11Device : public win32::IUnknown {
                                           ID3D11DepthStencilState** state) = 0;
   virtual HRESULT CreateBlendState(const D3D11_BLEND_DESC* desc, ID3D11BlendState** state) = 0;
   virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state) = 0;
-  // Sides up to 16384, one array slice. Initial data, when given, holds one
-  // entry per mip level; without it the memory starts zeroed. A sample count
-  // above 1 is accepted where CheckMultisampleQualityLevels allows it, but
-  // one sample is stored: resolving is a copy.
+  // Sides up to 16384, one array slice, or six with
+  // D3D11_RESOURCE_MISC_TEXTURECUBE (a square cube of one sample; slice i
+  // is face i: +x, -x, +y, -y, +z, -z). Initial data, when given, holds one
+  // entry per subresource (mip level + levels x slice); without it the
+  // memory starts zeroed. A sample count above 1 is accepted where
+  // CheckMultisampleQualityLevels allows it, but one sample is stored:
+  // resolving is a copy.
   virtual HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData,
                                   ID3D11Texture2D** texture) = 0;
-  // A null description views the whole resource in its own format.
+  // A null description views the whole resource in its own format. A
+  // render-target view is of one level of a 2D texture, or one slice of
+  // it (TEXTURE2DARRAY, an array size of 1): a cube's face. A
+  // shader-resource view matches its resource: TEXTURE2D(MS) for 2D
+  // textures, TEXTURECUBE for cubes (read by `samplerCube`), TEXTURE3D for
+  // volumes (read by `sampler3D`).
   virtual HRESULT CreateRenderTargetView(ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
                                          ID3D11RenderTargetView** view) = 0;
   virtual HRESULT CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
@@ -494,7 +535,11 @@ class ID3D11Device : public win32::IUnknown {
   virtual HRESULT GetDeviceRemovedReason() = 0;
   virtual D3D_FEATURE_LEVEL GetFeatureLevel() = 0;
   virtual void GetImmediateContext(ID3D11DeviceContext** context) = 0;
-  // No volume textures and no geometry stage: both answer E_NOTIMPL.
+  // Volumes to sample: sides up to 2048, default or immutable usage, bound
+  // as shader resource only, formats with D3D11_FORMAT_SUPPORT_TEXTURE3D.
+  // Initial data holds one entry per mip level, rows SysMemPitch and
+  // slices SysMemSlicePitch bytes apart. A recording device keeps no
+  // texels of a volume. No geometry stage: its creation answers E_NOTIMPL.
   virtual HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData,
                                   ID3D11Texture3D** texture) = 0;
   virtual HRESULT CreateGeometryShader(const void* code, SIZE_T length, ID3D11ClassLinkage* linkage,
@@ -539,7 +584,8 @@ class ID3D11DeviceContext : public win32::IUnknown {
                       D3D11_MAPPED_SUBRESOURCE* mapped) = 0;
   virtual void Unmap(ID3D11Resource* resource, UINT subresource) = 0;
   // Texture uploads are recorded (RecordOf). For buffers the box's left and
-  // right give the bytes.
+  // right give the bytes; a volume's box takes its front and back slices,
+  // `depthPitch` bytes apart.
   virtual void UpdateSubresource(ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box,
                                  const void* data, UINT rowPitch, UINT depthPitch) = 0;
   virtual void CopyResource(ID3D11Resource* destination, ID3D11Resource* source) = 0;

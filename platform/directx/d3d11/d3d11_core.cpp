@@ -18,6 +18,7 @@ DeviceCore::DeviceCore(std::shared_ptr<opengl::Context> gl) : gl_(std::move(gl))
   glSamplerParameteri(defaultSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glSamplerParameteri(defaultSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(defaultSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(defaultSampler_, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
   glSamplerParameterf(defaultSampler_, GL_TEXTURE_MIN_LOD, -FLT_MAX);
   glSamplerParameterf(defaultSampler_, GL_TEXTURE_MAX_LOD, FLT_MAX);
   // Flat values come from a primitive's first vertex in Direct3D.
@@ -62,6 +63,15 @@ Texture2D* AsTexture(ID3D11Resource* resource) {
   resource->GetType(&dimension);
   return dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D
              ? static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource))
+             : nullptr;
+}
+
+Texture3D* AsVolume(ID3D11Resource* resource) {
+  if (resource == nullptr) return nullptr;
+  int dimension = 0;
+  resource->GetType(&dimension);
+  return dimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D
+             ? static_cast<Texture3D*>(static_cast<ID3D11Texture3D*>(resource))
              : nullptr;
 }
 

@@ -39,10 +39,28 @@ bool SampleCountAllowed(dxgi::DXGI_FORMAT format, UINT count) {
   return (FormatSupport(format) & D3D11_FORMAT_SUPPORT_MULTISAMPLE_RENDERTARGET) != 0;
 }
 
+// One slice, or a cube: six square faces of one sample.
+bool SlicesAllowed(const D3D11_TEXTURE2D_DESC& desc) {
+  if ((desc.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) == 0) return desc.ArraySize <= 1;
+  return desc.ArraySize == 6 && desc.Width == desc.Height && desc.Width <= D3D11_REQ_TEXTURECUBE_DIMENSION &&
+         desc.SampleDesc.Count == 1;
+}
+
+// The dimension a shader-resource view of the texture takes: a view shows
+// the resource as it is made.
+int ResourceViewDimensionOf(const Texture2D& texture) {
+  if (texture.cube()) return D3D11_SRV_DIMENSION_TEXTURECUBE;
+  return texture.desc().SampleDesc.Count > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DMS : D3D11_SRV_DIMENSION_TEXTURE2D;
+}
+
 }  // namespace
 
 Device::Device(CorePtr core, D3D_FEATURE_LEVEL level)
-    : core_(std::move(core)), level_(level), context_(new ImmediateContext(core_)) {}
+    : core_(std::move(core)), level_(level), context_(new ImmediateContext(core_)) {
+  // Direct3D 11 filters across a cube's edges into the next face.
+  GlScope scope(*core_);
+  if (scope) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+}
 
 Device::~Device() { context_->Release(); }
 
@@ -92,13 +110,32 @@ HRESULT Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const D3D11_SU
   if (const HRESULT result = Begin(texture, *core_); result != win32::S_OK) return result;
   if (desc == nullptr || desc->Width == 0 || desc->Height == 0 ||
       desc->Width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION ||
-      desc->Height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION || desc->ArraySize > 1 || !TextureAllowed(*desc) ||
+      desc->Height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION || !SlicesAllowed(*desc) || !TextureAllowed(*desc) ||
       !SampleCountAllowed(desc->Format, desc->SampleDesc.Count) ||
       (desc->SampleDesc.Count > 1 && desc->MipLevels != 1)) {
     return win32::E_INVALIDARG;
   }
   if (desc->Usage == D3D11_USAGE_IMMUTABLE && initialData == nullptr) return win32::E_INVALIDARG;
   auto* made = new Texture2D(core_, *desc, TextureFormatOf(desc->Format, desc->BindFlags));
+  if (const HRESULT result = made->Init(initialData); result != win32::S_OK) {
+    made->Release();
+    return result;
+  }
+  *texture = made;
+  return win32::S_OK;
+}
+
+HRESULT Device::CreateTexture3D(const D3D11_TEXTURE3D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData,
+                                ID3D11Texture3D** texture) {
+  if (const HRESULT result = Begin(texture, *core_); result != win32::S_OK) return result;
+  constexpr UINT kMaxSide = D3D11_REQ_TEXTURE3D_U_V_OR_W_DIMENSION;
+  if (desc == nullptr || desc->Width == 0 || desc->Height == 0 || desc->Depth == 0 || desc->Width > kMaxSide ||
+      desc->Height > kMaxSide || desc->Depth > kMaxSide || !VolumeAllowed(*desc) ||
+      (desc->Usage != D3D11_USAGE_DEFAULT && desc->Usage != D3D11_USAGE_IMMUTABLE) ||
+      (desc->Usage == D3D11_USAGE_IMMUTABLE && initialData == nullptr)) {
+    return win32::E_INVALIDARG;
+  }
+  auto* made = new Texture3D(core_, *desc, TextureFormatOf(desc->Format, desc->BindFlags));
   if (const HRESULT result = made->Init(initialData); result != win32::S_OK) {
     made->Release();
     return result;
@@ -118,9 +155,30 @@ HRESULT Device::CreateRenderTargetView(ID3D11Resource* resource, const D3D11_REN
       texture->desc().SampleDesc.Count > 1 ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D,
       {0}};
   const D3D11_RENDER_TARGET_VIEW_DESC& used = desc != nullptr ? *desc : whole;
-  const UINT level = used.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2D ? used.Texture2D.MipSlice : 0;
-  if (level >= texture->desc().MipLevels) return win32::E_INVALIDARG;
-  *view = new RenderTargetView(texture, used, level);
+  UINT level = 0;
+  UINT face = 0;
+  switch (used.ViewDimension) {
+    case D3D11_RTV_DIMENSION_TEXTURE2D:
+      level = used.Texture2D.MipSlice;
+      break;
+    case D3D11_RTV_DIMENSION_TEXTURE2DARRAY:
+      // One slice at a time: a draw goes to one face.
+      if (used.Texture2DArray.ArraySize != 1 || used.Texture2DArray.FirstArraySlice >= texture->desc().ArraySize)
+        return win32::E_INVALIDARG;
+      level = used.Texture2DArray.MipSlice;
+      face = used.Texture2DArray.FirstArraySlice;
+      break;
+    case D3D11_RTV_DIMENSION_TEXTURE2DMS:
+      break;
+    default:
+      return win32::E_INVALIDARG;
+  }
+  // A cube is drawn into face by face.
+  if (level >= texture->desc().MipLevels ||
+      (texture->cube() && used.ViewDimension != D3D11_RTV_DIMENSION_TEXTURE2DARRAY)) {
+    return win32::E_INVALIDARG;
+  }
+  *view = new RenderTargetView(texture, used, level, face);
   return win32::S_OK;
 }
 
@@ -147,14 +205,28 @@ HRESULT Device::CreateShaderResourceView(ID3D11Resource* resource,
                                          ID3D11ShaderResourceView** view) {
   if (const HRESULT result = Begin(view, *core_); result != win32::S_OK) return result;
   Texture2D* texture = AsTexture(resource);
-  if (texture == nullptr || (texture->desc().BindFlags & D3D11_BIND_SHADER_RESOURCE) == 0) {
-    return win32::E_INVALIDARG;
+  Texture3D* volume = AsVolume(resource);
+  D3D11_SHADER_RESOURCE_VIEW_DESC whole{};
+  opengl::Texture* gl = nullptr;
+  UINT bindFlags = 0;
+  if (texture != nullptr) {
+    whole = {texture->desc().Format, ResourceViewDimensionOf(*texture), {{0, texture->desc().MipLevels}}};
+    gl = texture->gl();
+    bindFlags = texture->desc().BindFlags;
+  } else if (volume != nullptr) {
+    whole = {volume->desc().Format, D3D11_SRV_DIMENSION_TEXTURE3D, {{0, volume->desc().MipLevels}}};
+    gl = volume->gl();
+    bindFlags = volume->desc().BindFlags;
   }
-  D3D11_SHADER_RESOURCE_VIEW_DESC whole{
-      texture->desc().Format,
-      texture->desc().SampleDesc.Count > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DMS : D3D11_SRV_DIMENSION_TEXTURE2D,
-      {0, texture->desc().MipLevels}};
-  *view = new ShaderResourceView(texture, desc != nullptr ? *desc : whole, 0);
+  if ((bindFlags & D3D11_BIND_SHADER_RESOURCE) == 0) return win32::E_INVALIDARG;
+  // Every level is shown whatever the range asked for. The dimension must
+  // be the resource's own, but with one sample stored a 2D texture reads
+  // the same multisampled or not.
+  const auto kindOf = [](int dimension) {
+    return dimension == D3D11_SRV_DIMENSION_TEXTURE2DMS ? D3D11_SRV_DIMENSION_TEXTURE2D : dimension;
+  };
+  if (desc != nullptr && kindOf(desc->ViewDimension) != kindOf(whole.ViewDimension)) return win32::E_INVALIDARG;
+  *view = new ShaderResourceView(resource, gl, desc != nullptr ? *desc : whole);
   return win32::S_OK;
 }
 

@@ -40,15 +40,18 @@ const Desc* DescOf(const ComRef<Interface>& bound) {
   return &static_cast<StateObject<Interface, Desc>*>(bound.get())->desc();
 }
 
-opengl::Attachment AttachmentOf(Texture2D* texture, unsigned level) {
-  if (texture == nullptr || texture->gl() == nullptr) return {};
-  return {texture->gl()->name(), static_cast<GLint>(level)};
+// The image a render-target or depth-stencil view names: its level, of its
+// face for a cube.
+template <typename ViewType>
+opengl::Attachment AttachmentOf(const ViewType* view) {
+  if (view == nullptr || view->texture()->gl() == nullptr) return {};
+  const opengl::Texture* gl = view->texture()->gl();
+  return {gl->name(), static_cast<GLint>(view->level()), gl->ImageTarget(view->face())};
 }
 
-GLuint NameOf(ID3D11ShaderResourceView* view) {
-  if (view == nullptr) return 0;
-  const Texture2D* texture = static_cast<ShaderResourceView*>(view)->texture();
-  return texture->gl() != nullptr ? texture->gl()->name() : 0;
+// The OpenGL texture a shader reads through the view, null when none.
+const opengl::Texture* TextureOf(ID3D11ShaderResourceView* view) {
+  return view != nullptr ? static_cast<ShaderResourceView*>(view)->gl() : nullptr;
 }
 
 GLuint NameOf(ID3D11Buffer* buffer) {
@@ -81,13 +84,10 @@ bool ImmediateContext::PrepareDraw(GlScope& scope) {
                         lines && v.Height > 0 ? -2 * kNudgePixels / v.Height : 0);
 
   opengl::Attachment colours[8];
-  for (UINT i = 0; i < bound_.renderTargetCount; ++i) {
-    auto* view = static_cast<RenderTargetView*>(bound_.renderTargets[i].get());
-    if (view != nullptr) colours[i] = AttachmentOf(view->texture(), view->level());
-  }
+  for (UINT i = 0; i < bound_.renderTargetCount; ++i)
+    colours[i] = AttachmentOf(static_cast<RenderTargetView*>(bound_.renderTargets[i].get()));
   auto* depthView = static_cast<DepthStencilView*>(bound_.depthView.get());
-  const opengl::Attachment depth =
-      depthView != nullptr ? AttachmentOf(depthView->texture(), depthView->level()) : opengl::Attachment{};
+  const opengl::Attachment depth = AttachmentOf(depthView);
   const bool stencil = depthView != nullptr && opengl::InfoOf(depthView->texture()->format()).stencil;
   core_->drawTarget().Bind(GL_DRAW_FRAMEBUFFER, colours, bound_.renderTargetCount, depth, stencil);
 
@@ -123,13 +123,20 @@ void ImmediateContext::BindTextures() {
       ID3D11ShaderResourceView* view =
           pixel ? bound_.pixelResources[i].get() : bound_.vertexResources[i].get();
       ID3D11SamplerState* sampler = pixel ? bound_.pixelSamplers[i].get() : bound_.vertexSamplers[i].get();
-      const GLuint texture = NameOf(view);
+      const opengl::Texture* gl = TextureOf(view);
+      const GLuint texture = gl != nullptr ? gl->name() : 0;
+      // A 2D texture, a cube or a volume: each has its own binding in a
+      // unit, which the shader's sampler type picks; the last one bound
+      // leaves when another kind comes.
+      const GLenum target = gl != nullptr ? gl->target() : GL_TEXTURE_2D;
       const GLuint samplerName =
           sampler != nullptr ? static_cast<SamplerState*>(sampler)->name() : core_->defaultSampler();
-      if (boundTextures_[unit] != texture) {
+      if (boundTextures_[unit] != texture || boundTargets_[unit] != target) {
         glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        if (boundTargets_[unit] != 0 && boundTargets_[unit] != target) glBindTexture(boundTargets_[unit], 0);
+        glBindTexture(target, texture);
         boundTextures_[unit] = texture;
+        boundTargets_[unit] = target;
       }
       if (boundSamplers_[unit] != samplerName) {
         glBindSampler(unit, samplerName);
@@ -205,8 +212,7 @@ void ImmediateContext::DrawIndexed(UINT indexCount, UINT startIndex, INT baseVer
 void ImmediateContext::ClearRenderTargetView(ID3D11RenderTargetView* view, const float colour[4]) {
   GlScope scope(*core_);
   if (!scope || view == nullptr || colour == nullptr || core_->removed() != win32::S_OK) return;
-  auto* target = static_cast<RenderTargetView*>(view);
-  const opengl::Attachment attachment = AttachmentOf(target->texture(), target->level());
+  const opengl::Attachment attachment = AttachmentOf(static_cast<RenderTargetView*>(view));
   core_->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, &attachment, 1, {}, false);
   glDisable(GL_SCISSOR_TEST);
   glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -220,8 +226,7 @@ void ImmediateContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UINT 
   if (!scope || view == nullptr || core_->removed() != win32::S_OK) return;
   auto* target = static_cast<DepthStencilView*>(view);
   const bool hasStencil = opengl::InfoOf(target->texture()->format()).stencil;
-  core_->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, nullptr, 0,
-                              AttachmentOf(target->texture(), target->level()), hasStencil);
+  core_->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, nullptr, 0, AttachmentOf(target), hasStencil);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
@@ -240,11 +245,11 @@ void ImmediateContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UINT 
 
 void ImmediateContext::GenerateMips(ID3D11ShaderResourceView* view) {
   GlScope scope(*core_);
-  const GLuint texture = NameOf(view);
-  if (!scope || texture == 0) return;
+  const opengl::Texture* texture = TextureOf(view);
+  if (!scope || texture == nullptr) return;
   glActiveTexture(opengl::kScratchTextureUnit);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(texture->target(), texture->name());
+  glGenerateMipmap(texture->target());
 }
 
 }  // namespace d3d11::detail

@@ -8,8 +8,11 @@ namespace {
 
 using opengl::PixelFormat;
 
-constexpr UINT kSampled = D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_SHADER_SAMPLE |
-                          D3D11_FORMAT_SUPPORT_MIP | D3D11_FORMAT_SUPPORT_CPU_LOCKABLE;
+// Block-compressed formats make no volumes (the OpenGL core takes none).
+constexpr UINT kBlocks = D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_TEXTURECUBE |
+                         D3D11_FORMAT_SUPPORT_SHADER_SAMPLE | D3D11_FORMAT_SUPPORT_MIP |
+                         D3D11_FORMAT_SUPPORT_CPU_LOCKABLE;
+constexpr UINT kSampled = kBlocks | D3D11_FORMAT_SUPPORT_TEXTURE3D;
 constexpr UINT kDrawable = kSampled | D3D11_FORMAT_SUPPORT_RENDER_TARGET | D3D11_FORMAT_SUPPORT_BLENDABLE |
                            D3D11_FORMAT_SUPPORT_MULTISAMPLE_RENDERTARGET |
                            D3D11_FORMAT_SUPPORT_MULTISAMPLE_RESOLVE;
@@ -64,9 +67,9 @@ constexpr Row kRows[] = {
     {dxgi::DXGI_FORMAT_R16_UINT, PixelFormat::Unknown, PixelFormat::Unknown, kIndex},
     {dxgi::DXGI_FORMAT_R8_UNORM, PixelFormat::R8, PixelFormat::Unknown, kDrawable},
     {dxgi::DXGI_FORMAT_A8_UNORM, PixelFormat::A8, PixelFormat::Unknown, kSampled},
-    {dxgi::DXGI_FORMAT_BC1_UNORM, PixelFormat::Bc1, PixelFormat::Unknown, kSampled},
-    {dxgi::DXGI_FORMAT_BC2_UNORM, PixelFormat::Bc2, PixelFormat::Unknown, kSampled},
-    {dxgi::DXGI_FORMAT_BC3_UNORM, PixelFormat::Bc3, PixelFormat::Unknown, kSampled},
+    {dxgi::DXGI_FORMAT_BC1_UNORM, PixelFormat::Bc1, PixelFormat::Unknown, kBlocks},
+    {dxgi::DXGI_FORMAT_BC2_UNORM, PixelFormat::Bc2, PixelFormat::Unknown, kBlocks},
+    {dxgi::DXGI_FORMAT_BC3_UNORM, PixelFormat::Bc3, PixelFormat::Unknown, kBlocks},
     {dxgi::DXGI_FORMAT_B5G6R5_UNORM, PixelFormat::B5G6R5, PixelFormat::Unknown, kDrawable},
     {dxgi::DXGI_FORMAT_B5G5R5A1_UNORM, PixelFormat::B5G5R5A1, PixelFormat::Unknown, kDrawable},
     {dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, PixelFormat::Bgra8, PixelFormat::Unknown, kDrawable | kVertex},
@@ -105,6 +108,7 @@ UINT FormatSupport(dxgi::DXGI_FORMAT format) {
 
 bool TextureAllowed(const D3D11_TEXTURE2D_DESC& desc) {
   UINT needed = D3D11_FORMAT_SUPPORT_TEXTURE2D;
+  if ((desc.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) != 0) needed |= D3D11_FORMAT_SUPPORT_TEXTURECUBE;
   if ((desc.BindFlags & D3D11_BIND_RENDER_TARGET) != 0) needed |= D3D11_FORMAT_SUPPORT_RENDER_TARGET;
   if (desc.SampleDesc.Count > 1) needed |= D3D11_FORMAT_SUPPORT_MULTISAMPLE_RENDERTARGET;
   if ((desc.BindFlags & D3D11_BIND_DEPTH_STENCIL) != 0) {
@@ -118,6 +122,12 @@ bool TextureAllowed(const D3D11_TEXTURE2D_DESC& desc) {
     needed = D3D11_FORMAT_SUPPORT_TEXTURE2D;
   }
   return (FormatSupport(desc.Format) & needed) == needed &&
+         TextureFormatOf(desc.Format, desc.BindFlags) != PixelFormat::Unknown;
+}
+
+bool VolumeAllowed(const D3D11_TEXTURE3D_DESC& desc) {
+  return desc.BindFlags == D3D11_BIND_SHADER_RESOURCE &&
+         (FormatSupport(desc.Format) & D3D11_FORMAT_SUPPORT_TEXTURE3D) != 0 &&
          TextureFormatOf(desc.Format, desc.BindFlags) != PixelFormat::Unknown;
 }
 

@@ -20,6 +20,9 @@ UINT FormatSupport(dxgi::DXGI_FORMAT format);
 // Whether a texture of this description may be made, by the support bits
 // its format, bindings and sample count need.
 bool TextureAllowed(const D3D11_TEXTURE2D_DESC& desc);
+// Whether a volume of this description may be made: a format with
+// D3D11_FORMAT_SUPPORT_TEXTURE3D, bound as shader resource alone.
+bool VolumeAllowed(const D3D11_TEXTURE3D_DESC& desc);
 
 struct VertexFormat {
   GLint size = 0;  // components, or GL_BGRA for B8G8R8A8

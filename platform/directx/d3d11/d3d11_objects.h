@@ -141,6 +141,8 @@ class Buffer final : public win32::ComObject<ID3D11Buffer, IID_ID3D11DeviceChild
   bool mapped_ = false;
 };
 
+// A 2D texture, or a cube of six faces (its array slices). Its images are
+// numbered as Direct3D numbers subresources: level + levels x face.
 class Texture2D final : public win32::ComObject<ID3D11Texture2D, IID_ID3D11DeviceChild> {
  public:
   Texture2D(CorePtr core, const D3D11_TEXTURE2D_DESC& desc, opengl::PixelFormat format);
@@ -150,6 +152,10 @@ class Texture2D final : public win32::ComObject<ID3D11Texture2D, IID_ID3D11Devic
   void GetDesc(D3D11_TEXTURE2D_DESC* desc) override { *desc = desc_; }
   const D3D11_TEXTURE2D_DESC& desc() const { return desc_; }
   opengl::PixelFormat format() const { return format_; }
+  bool cube() const { return (desc_.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) != 0; }
+  unsigned subresources() const { return desc_.MipLevels * desc_.ArraySize; }
+  unsigned LevelOf(unsigned subresource) const { return subresource % desc_.MipLevels; }
+  unsigned FaceOf(unsigned subresource) const { return subresource / desc_.MipLevels; }
   // Null for textures kept in memory (staging, recording device).
   opengl::Texture* gl() const { return gl_.get(); }
   unsigned Width(unsigned level) const;
@@ -158,16 +164,15 @@ class Texture2D final : public win32::ComObject<ID3D11Texture2D, IID_ID3D11Devic
   std::size_t RowBytes(unsigned level) const;
   unsigned Rows(unsigned level) const;
 
-  // A box of `level` in pixels, rows from the top `rowPitch` bytes apart.
-  void Write(unsigned level, unsigned x, unsigned y, unsigned width, unsigned height, const void* data,
+  // A box of a subresource in pixels, rows from the top `rowPitch` bytes
+  // apart.
+  void Write(unsigned subresource, unsigned x, unsigned y, unsigned width, unsigned height, const void* data,
              std::size_t rowPitch);
-  // The whole level, packed rows; false where it cannot be read back.
-  bool Read(unsigned level, std::vector<std::uint8_t>* data) const;
-  // The level's memory (textures kept in memory only).
-  std::uint8_t* Memory(unsigned level);
+  // The whole subresource, packed rows; false where it cannot be read back.
+  bool Read(unsigned subresource, std::vector<std::uint8_t>* data) const;
 
-  HRESULT Map(unsigned level, int mapType, D3D11_MAPPED_SUBRESOURCE* mapped);
-  void Unmap(unsigned level);
+  HRESULT Map(unsigned subresource, int mapType, D3D11_MAPPED_SUBRESOURCE* mapped);
+  void Unmap(unsigned subresource);
   const std::uint8_t* TopLevelForTests(UINT* rowPitch);
 
  private:
@@ -175,18 +180,42 @@ class Texture2D final : public win32::ComObject<ID3D11Texture2D, IID_ID3D11Devic
   D3D11_TEXTURE2D_DESC desc_;
   opengl::PixelFormat format_;
   std::unique_ptr<opengl::Texture> gl_;
+  // One block per subresource.
   std::vector<std::vector<std::uint8_t>> memory_;
   std::vector<std::uint8_t> mapScratch_;
-  int mappedLevel_ = -1;
+  int mappedSubresource_ = -1;
   std::vector<std::uint8_t> readBack_;
 };
 
-// A view: the resource (referenced), its description and the texture level
-// it names.
+// A volume to sample, slices from the front; OpenGL keeps it (a recording
+// device keeps nothing).
+class Texture3D final : public win32::ComObject<ID3D11Texture3D, IID_ID3D11DeviceChild> {
+ public:
+  Texture3D(CorePtr core, const D3D11_TEXTURE3D_DESC& desc, opengl::PixelFormat format);
+  ~Texture3D() override;
+  HRESULT Init(const D3D11_SUBRESOURCE_DATA* initialData);
+  void GetType(int* dimension) override { *dimension = D3D11_RESOURCE_DIMENSION_TEXTURE3D; }
+  void GetDesc(D3D11_TEXTURE3D_DESC* desc) override { *desc = desc_; }
+  const D3D11_TEXTURE3D_DESC& desc() const { return desc_; }
+  opengl::Texture* gl() const { return gl_.get(); }
+  // A box of `level`: slices `slicePitch` bytes apart, of rows `rowPitch`
+  // bytes apart; a box outside the level is ignored.
+  void Write(unsigned level, const D3D11_BOX& box, const void* data, std::size_t rowPitch, std::size_t slicePitch);
+
+ private:
+  CorePtr core_;
+  D3D11_TEXTURE3D_DESC desc_;
+  opengl::PixelFormat format_;
+  std::unique_ptr<opengl::Texture> gl_;
+};
+
+// A view of a 2D texture: the texture (referenced), its description and
+// the level and face (a cube's array slice) it names.
 template <typename Interface, typename Desc>
 class View final : public win32::ComObject<Interface, IID_ID3D11DeviceChild> {
  public:
-  View(Texture2D* texture, const Desc& desc, unsigned level) : desc_(desc), level_(level) {
+  View(Texture2D* texture, const Desc& desc, unsigned level, unsigned face = 0)
+      : desc_(desc), level_(level), face_(face) {
     texture_.Reset(texture);
   }
   void GetResource(ID3D11Resource** resource) override {
@@ -196,15 +225,38 @@ class View final : public win32::ComObject<Interface, IID_ID3D11DeviceChild> {
   void GetDesc(Desc* desc) override { *desc = desc_; }
   Texture2D* texture() const { return texture_.get(); }
   unsigned level() const { return level_; }
+  unsigned face() const { return face_; }
 
  private:
   ComRef<Texture2D> texture_;
   Desc desc_;
   unsigned level_;
+  unsigned face_;
 };
 using RenderTargetView = View<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC>;
 using DepthStencilView = View<ID3D11DepthStencilView, D3D11_DEPTH_STENCIL_VIEW_DESC>;
-using ShaderResourceView = View<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_VIEW_DESC>;
+
+// What a shader reads: a 2D texture, a cube or a volume (referenced) and
+// its OpenGL texture, bound to that texture's own target.
+class ShaderResourceView final : public win32::ComObject<ID3D11ShaderResourceView, IID_ID3D11DeviceChild> {
+ public:
+  ShaderResourceView(ID3D11Resource* resource, opengl::Texture* gl, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc)
+      : gl_(gl), desc_(desc) {
+    resource_.Reset(resource);
+  }
+  void GetResource(ID3D11Resource** resource) override {
+    resource_.get()->AddRef();
+    *resource = resource_.get();
+  }
+  void GetDesc(D3D11_SHADER_RESOURCE_VIEW_DESC* desc) override { *desc = desc_; }
+  // Null for a texture kept in memory.
+  opengl::Texture* gl() const { return gl_; }
+
+ private:
+  ComRef<ID3D11Resource> resource_;
+  opengl::Texture* gl_;
+  D3D11_SHADER_RESOURCE_VIEW_DESC desc_;
+};
 
 // A shader: its GLSL compiled in the device's context (nothing for a
 // recording device).
@@ -280,11 +332,8 @@ class Device final : public win32::ComObject<ID3D11Device, IID_ID3D11Device> {
   HRESULT GetDeviceRemovedReason() override { return core_->removed(); }
   D3D_FEATURE_LEVEL GetFeatureLevel() override { return level_; }
   void GetImmediateContext(ID3D11DeviceContext** context) override;
-  HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC*, const D3D11_SUBRESOURCE_DATA*,
-                          ID3D11Texture3D** texture) override {
-    if (texture != nullptr) *texture = nullptr;
-    return win32::E_NOTIMPL;
-  }
+  HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData,
+                          ID3D11Texture3D** texture) override;
   HRESULT CreateGeometryShader(const void*, SIZE_T, ID3D11ClassLinkage*,
                                ID3D11GeometryShader** shader) override {
     if (shader != nullptr) *shader = nullptr;
@@ -389,8 +438,8 @@ class ImmediateContext final : public win32::ComObject<ID3D11DeviceContext, IID_
   bool PrepareDraw(GlScope& scope);
   void BindTextures();
   void BindVertexInput(const opengl::Program& program);
-  void CopyTextureRegion(Texture2D* destination, unsigned destinationLevel, UINT x, UINT y, Texture2D* source,
-                         unsigned sourceLevel, const D3D11_BOX* box);
+  void CopyTextureRegion(Texture2D* destination, unsigned destinationSubresource, UINT x, UINT y,
+                         Texture2D* source, unsigned sourceSubresource, const D3D11_BOX* box);
 
   CorePtr core_;
   Bindings bound_;
@@ -401,14 +450,17 @@ class ImmediateContext final : public win32::ComObject<ID3D11DeviceContext, IID_
   std::vector<TextureUpload> uploads_;
   std::vector<DrawCall> draws_;
   GLuint enabledAttributes_ = 0;
-  // What each texture unit has bound, so that draws only bind changes.
+  // What each texture unit has bound, and to which target, so that draws
+  // only bind changes.
   GLuint boundTextures_[32] = {};
+  GLenum boundTargets_[32] = {};
   GLuint boundSamplers_[32] = {};
   unsigned long long deletionsSeen_ = ~0ull;
 };
 
 // Whether the resource is a texture, and the object behind it.
 Texture2D* AsTexture(ID3D11Resource* resource);
+Texture3D* AsVolume(ID3D11Resource* resource);
 Buffer* AsBuffer(ID3D11Resource* resource);
 
 }  // namespace d3d11::detail

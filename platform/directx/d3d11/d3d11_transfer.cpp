@@ -88,7 +88,7 @@ void ImmediateContext::Unmap(ID3D11Resource* resource, UINT subresource) {
 }
 
 void ImmediateContext::UpdateSubresource(ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box,
-                                         const void* data, UINT rowPitch, UINT) {
+                                         const void* data, UINT rowPitch, UINT depthPitch) {
   if (resource == nullptr || data == nullptr) return;
   if (Buffer* buffer = AsBuffer(resource)) {
     const UINT left = box != nullptr ? box->left : 0;
@@ -97,26 +97,36 @@ void ImmediateContext::UpdateSubresource(ID3D11Resource* resource, UINT subresou
     return;
   }
   Texture2D* texture = AsTexture(resource);
-  if (texture == nullptr) return;
+  Texture3D* volume = AsVolume(resource);
+  if (texture == nullptr && volume == nullptr) return;
   TextureUpload upload;
   upload.texture = resource;
   upload.subresource = subresource;
   upload.hasBox = box != nullptr;
   if (box != nullptr) upload.box = *box;
   directx::AppendToCallLog(uploads_, upload);
-  const unsigned level = subresource;
-  if (level >= texture->desc().MipLevels) return;
+  if (volume != nullptr) {
+    const D3D11_TEXTURE3D_DESC& desc = volume->desc();
+    const D3D11_BOX whole{0, 0, 0, std::max(1u, desc.Width >> subresource), std::max(1u, desc.Height >> subresource),
+                          std::max(1u, desc.Depth >> subresource)};
+    volume->Write(subresource, box != nullptr ? *box : whole, data, rowPitch, depthPitch);
+    return;
+  }
+  if (subresource >= texture->subresources()) return;
+  const unsigned level = texture->LevelOf(subresource);
   const UINT left = box != nullptr ? box->left : 0;
   const UINT top = box != nullptr ? box->top : 0;
   const UINT right = box != nullptr ? box->right : texture->Width(level);
   const UINT bottom = box != nullptr ? box->bottom : texture->Height(level);
   if (left >= right || top >= bottom) return;
-  texture->Write(level, left, top, right - left, bottom - top, data, rowPitch);
+  texture->Write(subresource, left, top, right - left, bottom - top, data, rowPitch);
 }
 
-void ImmediateContext::CopyTextureRegion(Texture2D* destination, unsigned destinationLevel, UINT x, UINT y,
-                                         Texture2D* source, unsigned sourceLevel, const D3D11_BOX* box) {
-  if (destinationLevel >= destination->desc().MipLevels || sourceLevel >= source->desc().MipLevels) return;
+void ImmediateContext::CopyTextureRegion(Texture2D* destination, unsigned destinationSubresource, UINT x, UINT y,
+                                         Texture2D* source, unsigned sourceSubresource, const D3D11_BOX* box) {
+  if (destinationSubresource >= destination->subresources() || sourceSubresource >= source->subresources()) return;
+  const unsigned destinationLevel = destination->LevelOf(destinationSubresource);
+  const unsigned sourceLevel = source->LevelOf(sourceSubresource);
   UINT left = box != nullptr ? box->left : 0;
   UINT top = box != nullptr ? box->top : 0;
   UINT right = std::min(box != nullptr ? box->right : source->Width(sourceLevel), source->Width(sourceLevel));
@@ -133,17 +143,23 @@ void ImmediateContext::CopyTextureRegion(Texture2D* destination, unsigned destin
   if (destination->gl() != nullptr && source->gl() != nullptr) {
     GlScope scope(*core_);
     if (!scope) return;
+    const unsigned sourceFace = source->FaceOf(sourceSubresource);
+    const unsigned destinationFace = destination->FaceOf(destinationSubresource);
     if (HasCopyImage() && destination->format() == source->format()) {
-      glCopyImageSubData(source->gl()->name(), GL_TEXTURE_2D, static_cast<GLint>(sourceLevel),
-                         static_cast<GLint>(left), static_cast<GLint>(top), 0, destination->gl()->name(),
-                         GL_TEXTURE_2D, static_cast<GLint>(destinationLevel), static_cast<GLint>(x),
-                         static_cast<GLint>(y), 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                         1);
+      // A cube's faces are its layers here.
+      glCopyImageSubData(source->gl()->name(), source->gl()->target(), static_cast<GLint>(sourceLevel),
+                         static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLint>(sourceFace),
+                         destination->gl()->name(), destination->gl()->target(),
+                         static_cast<GLint>(destinationLevel), static_cast<GLint>(x), static_cast<GLint>(y),
+                         static_cast<GLint>(destinationFace), static_cast<GLsizei>(width),
+                         static_cast<GLsizei>(height), 1);
       return;
     }
     const opengl::FormatInfo& info = opengl::InfoOf(source->format());
-    const opengl::Attachment from{source->gl()->name(), static_cast<GLint>(sourceLevel)};
-    const opengl::Attachment to{destination->gl()->name(), static_cast<GLint>(destinationLevel)};
+    const opengl::Attachment from{source->gl()->name(), static_cast<GLint>(sourceLevel),
+                                  source->gl()->ImageTarget(sourceFace)};
+    const opengl::Attachment to{destination->gl()->name(), static_cast<GLint>(destinationLevel),
+                                destination->gl()->ImageTarget(destinationFace)};
     if (info.depth) {
       core_->scratchSource().Bind(GL_READ_FRAMEBUFFER, nullptr, 0, from, info.stencil);
       core_->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, nullptr, 0, to, info.stencil);
@@ -165,11 +181,11 @@ void ImmediateContext::CopyTextureRegion(Texture2D* destination, unsigned destin
   }
   // One side is memory: the source level as rows, then the box written.
   std::vector<std::uint8_t> rows;
-  if (!source->Read(sourceLevel, &rows)) return;
+  if (!source->Read(sourceSubresource, &rows)) return;
   const opengl::FormatInfo& info = opengl::InfoOf(source->format());
   const unsigned block = info.compressed ? 4 : 1;
   const std::size_t pitch = source->RowBytes(sourceLevel);
-  destination->Write(destinationLevel, x, y, width, height,
+  destination->Write(destinationSubresource, x, y, width, height,
                      rows.data() + (top / block) * pitch + (left / block) * info.bytes, pitch);
 }
 
@@ -201,8 +217,16 @@ void ImmediateContext::CopyResource(ID3D11Resource* destination, ID3D11Resource*
     return;
   }
   if (core_->removed() != win32::S_OK) return;
+  // Both have the same shape (Direct3D asks it): level by level of each
+  // slice.
   const unsigned levels = std::min(to->desc().MipLevels, from->desc().MipLevels);
-  for (unsigned level = 0; level < levels; ++level) CopyTextureRegion(to, level, 0, 0, from, level, nullptr);
+  const unsigned slices = std::min(to->desc().ArraySize, from->desc().ArraySize);
+  for (unsigned slice = 0; slice < slices; ++slice) {
+    for (unsigned level = 0; level < levels; ++level) {
+      CopyTextureRegion(to, level + slice * to->desc().MipLevels, 0, 0, from, level + slice * from->desc().MipLevels,
+                        nullptr);
+    }
+  }
 }
 
 void ImmediateContext::ResolveSubresource(ID3D11Resource* destination, UINT destinationSubresource,

@@ -117,14 +117,15 @@ inline RuZiv::ObjectHandle MakePatternGraph(int width, int height, bool blendGra
   });
 }
 
-// The top-left `side` x `side` pixels of a target, read through the front
-// end's lock; empty when it cannot be locked.
-inline PathPicture ReadTargetPicture(RuZiv::ObjectHandle target, int side) {
+// The top-left `side` x `side` pixels of a target (of a cube graph's face
+// `surfaceIndex`), read through the front end's lock; empty when it cannot
+// be locked.
+inline PathPicture ReadTargetPicture(RuZiv::ObjectHandle target, int side, int surfaceIndex = 0) {
   using namespace RuZiv;
   PathPicture out;
   const win32::RECT rect{0, 0, side, side};
   BaseImage image{};
-  if (Graphics_DrawTarget_LockRead(&rect, &image, target, 0, 0, 0, 0) < 0) return out;
+  if (Graphics_DrawTarget_LockRead(&rect, &image, target, surfaceIndex, 0, 0, 0) < 0) return out;
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
       int r = 0, g = 0, b = 0;

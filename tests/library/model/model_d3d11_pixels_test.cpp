@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library/graphics/RzGraphicsTextureTransformSent.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "tests/library/model/model_d3d11_pixel_fixture.h"
 
 namespace model_test {
@@ -123,8 +124,9 @@ TEST_F(ModelD3D11Pixels, EveryFamilysFirstAndLastVariantIsMade) {
 
 // The eleven texture slots of a mesh and the coordinate transform: white
 // stands in for a missing diffuse or specular map, the toon ramps for a
-// missing gradation, empty slots stay null; a coordinate scale counts only
-// beyond 0.0001.
+// missing gradation, toon materials read the back end's
+// colour-to-maximum-brightness volume in slot 6, empty slots stay null; a
+// coordinate scale counts only beyond 0.0001.
 TEST_F(ModelD3D11Pixels, TextureSlotsAndTheCoordinateScale) {
   const ObjectHandle base = OneMeshBase(*builder_, 1);
   ModelHandleData* model = ModelBuilder::Model(builder_->MakeModel(base));
@@ -137,6 +139,8 @@ TEST_F(ModelD3D11Pixels, TextureSlotsAndTheCoordinateScale) {
   d3d11::ID3D11ShaderResourceView* smooth = MDL_D3D11_GetGraphTextureView(Model_GetDefaultTexture(-2));
   ASSERT_NE(steps, nullptr);
   ASSERT_NE(smooth, nullptr);
+  d3d11::ID3D11ShaderResourceView* volume = g_D3D11RGBToMaxBrightnessVolumeView;
+  ASSERT_NE(volume, nullptr);
   using Views = std::vector<d3d11::ID3D11ShaderResourceView*>;
   auto slots = [] { return Views(g_D3D11StateCache.psResources, g_D3D11StateCache.psResources + 11); };
   const Views none(11, nullptr);
@@ -147,8 +151,8 @@ TEST_F(ModelD3D11Pixels, TextureSlotsAndTheCoordinateScale) {
     Views expected;
   } cases[] = {
       {"standard", 0, -1, -2, {white, nullptr, white, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-      {"toon type 1", 1, -1, -2, {white, nullptr, white, steps, smooth, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-      {"toon type 2", 2, -1, -1, {white, nullptr, white, white, steps, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {"toon type 1", 1, -1, -2, {white, nullptr, white, steps, smooth, nullptr, volume, nullptr, nullptr, nullptr, nullptr}},
+      {"toon type 2", 2, -1, -1, {white, nullptr, white, white, steps, nullptr, volume, nullptr, nullptr, nullptr, nullptr}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -64,8 +64,10 @@ int Graphics_D3D11_RGBToMaxBrightnessVolumeTexture_Create() {
     Graphics_D3D11_RGBToMaxBrightnessVolumeTexture_Release();
     return -1;
   }
-  d3d11::D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc{dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, kViewDimensionTexture3D,
-                                                  {0, 1}};
+  d3d11::D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc{};
+  viewDesc.Format = dxgi::DXGI_FORMAT_R8G8B8A8_UNORM;
+  viewDesc.ViewDimension = kViewDimensionTexture3D;
+  viewDesc.Texture3D = {0, 1};
   if (win32::FAILED(GraphicsApi_ID3D11Device_CreateShaderResourceView_ASync(
           g_D3D11RGBToMaxBrightnessVolume, &viewDesc, &g_D3D11RGBToMaxBrightnessVolumeView, 0))) {
     Log_Add(u"RGBカラーを輝度を最大にしたRGB値に変換する為のボリュームテクスチャ用シェーダーリソースビューの作成に失敗しました");

@@ -88,10 +88,11 @@ int CreateTargetViews(const GraphOriginalImage* original, GraphTextureTile* tile
       d3d11::D3D11_RENDER_TARGET_VIEW_DESC desc{};
       desc.Format = static_cast<dxgi::DXGI_FORMAT>(format);
       if (original->request.cubeMap != 0) {
-        // One face of the array: the view of that slice at this level
-        // (the platform's description carries the level only).
+        // One face of the array: that slice at this level.
         desc.ViewDimension = kRtvTexture2DArray;
-        desc.Texture2D.MipSlice = static_cast<d3d11::UINT>(mip);
+        desc.Texture2DArray.MipSlice = static_cast<d3d11::UINT>(mip);
+        desc.Texture2DArray.FirstArraySlice = static_cast<d3d11::UINT>(face);
+        desc.Texture2DArray.ArraySize = 1;
       } else {
         desc.ViewDimension = samples > 1 ? kRtvTexture2DMs : kRtvTexture2D;
         desc.Texture2D.MipSlice = static_cast<d3d11::UINT>(mip);
@@ -173,9 +174,14 @@ int CreateResourceViews(const GraphOriginalImage* original, GraphTextureTile* ti
   if (data->resourceView == nullptr) {
     d3d11::D3D11_SHADER_RESOURCE_VIEW_DESC desc{};
     desc.Format = static_cast<dxgi::DXGI_FORMAT>(format);
-    desc.ViewDimension = original->request.cubeMap != 0 ? kSrvTextureCube : kSrvTexture2D;
-    desc.Texture2D.MostDetailedMip = 0;
-    desc.Texture2D.MipLevels = static_cast<d3d11::UINT>(Graphics_D3D11_MipLevelsOf(original));
+    const d3d11::UINT levels = static_cast<d3d11::UINT>(Graphics_D3D11_MipLevelsOf(original));
+    if (original->request.cubeMap != 0) {
+      desc.ViewDimension = kSrvTextureCube;
+      desc.TextureCube = {0, levels};
+    } else {
+      desc.ViewDimension = kSrvTexture2D;
+      desc.Texture2D = {0, levels};
+    }
     if (GraphicsApi_ID3D11Device_CreateShaderResourceView_ASync(data->texture, &desc, &data->resourceView, async) != kOk) {
       return FailWithSize(u"テクスチャ用シェーダーリソースビューの作成に失敗しました  Format:%d  SizeX:%d  SizeY:%d \n",
                           format, tile);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
@@ -54,7 +55,14 @@ class GraphUploadTest : public GraphicsTest {
     std::memcpy(&value, memory + y * pitch + x * 4, 4);
     return value & 0xFFFFFF;
   }
-  static std::vector<d3d11::TextureUpload> Uploads() { return d3d11::RecordOf(g_D3D11DeviceContext).uploads; }
+  // The graphs' uploads: the start-up's own, into the full-brightness
+  // volume, left out.
+  static std::vector<d3d11::TextureUpload> Uploads() {
+    std::vector<d3d11::TextureUpload> graphs;
+    for (const d3d11::TextureUpload& u : d3d11::RecordOf(g_D3D11DeviceContext).uploads)
+      if (u.texture != g_D3D11RGBToMaxBrightnessVolume) graphs.push_back(u);
+    return graphs;
+  }
   static void ExpectBox(const d3d11::TextureUpload& u, const void* texture, int left, int top, int right, int bottom) {
     EXPECT_EQ(u.texture, texture);
     ASSERT_TRUE(u.hasBox);
