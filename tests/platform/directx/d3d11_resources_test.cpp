@@ -21,6 +21,17 @@ D3D11_TEXTURE2D_DESC TextureDesc(UINT width, UINT height, dxgi::DXGI_FORMAT form
   return {width, height, levels, 1, format, {1, 0}, usage, bind, cpu, 0};
 }
 
+// A B8G8R8A8 shader-resource texture of the texels; null when not made.
+ID3D11Texture2D* ShaderTexture(ID3D11Device* device, UINT width, UINT height,
+                               const std::vector<std::uint32_t>& texels) {
+  const D3D11_TEXTURE2D_DESC desc = TextureDesc(width, height, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM,
+                                                D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE);
+  const D3D11_SUBRESOURCE_DATA data{texels.data(), width * 4, 0};
+  ID3D11Texture2D* texture = nullptr;
+  device->CreateTexture2D(&desc, &data, &texture);
+  return texture;
+}
+
 // A pixel shader that paints the second vector of pixel constant buffer 0;
 // null when it does not compile.
 ID3D11PixelShader* TintShader(ID3D11Device* device) {
@@ -47,11 +58,8 @@ std::vector<std::uint32_t> NumberedTexels(UINT width, UINT height) {
 
 TEST_F(D3D11Drawing, ReadBackUpdateAndCopyKeepRowsTopFirst) {
   const std::vector<std::uint32_t> texels = NumberedTexels(5, 3);
-  const D3D11_TEXTURE2D_DESC desc =
-      TextureDesc(5, 3, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE);
-  const D3D11_SUBRESOURCE_DATA data{texels.data(), 5 * 4, 0};
-  ID3D11Texture2D* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture2D(&desc, &data, &texture), 0);
+  ID3D11Texture2D* texture = ShaderTexture(device_, 5, 3, texels);
+  ASSERT_NE(texture, nullptr);
   Keep(texture);
   std::vector<std::uint32_t> expected = texels;
   EXPECT_TRUE(SameImage(ReadBack(texture), expected, 5));
@@ -428,11 +436,8 @@ TEST_F(D3D11Drawing, AClearFillsItsViewAloneWhetherBoundOrNot) {
 // at the place asked for.
 TEST_F(D3D11Drawing, AStagingCopyOfABoxPutsThatBoxInPlace) {
   const std::vector<std::uint32_t> texels = NumberedTexels(5, 3);
-  const D3D11_TEXTURE2D_DESC desc =
-      TextureDesc(5, 3, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE);
-  const D3D11_SUBRESOURCE_DATA data{texels.data(), 5 * 4, 0};
-  ID3D11Texture2D* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture2D(&desc, &data, &texture), 0);
+  ID3D11Texture2D* texture = ShaderTexture(device_, 5, 3, texels);
+  ASSERT_NE(texture, nullptr);
   Keep(texture);
   const D3D11_TEXTURE2D_DESC stagingDesc =
       TextureDesc(4, 4, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ);
