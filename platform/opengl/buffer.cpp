@@ -1,5 +1,6 @@
 #include "platform/opengl/buffer.h"
 
+#include <cstring>
 #include <vector>
 
 namespace opengl {
@@ -30,6 +31,17 @@ void* Buffer::MapForWriting(bool discard) {
   const GLbitfield access =
       GL_MAP_WRITE_BIT | (discard ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_UNSYNCHRONIZED_BIT);
   return glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(size_), access);
+}
+
+void Buffer::WriteUnsynchronized(std::size_t offset, const void* data, std::size_t size, bool discard) {
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
+                            (discard ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_INVALIDATE_RANGE_BIT);
+  void* mapped = glMapBufferRange(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset),
+                                  static_cast<GLsizeiptr>(size), access);
+  if (mapped == nullptr) return;
+  std::memcpy(mapped, data, size);
+  glUnmapBuffer(GL_COPY_WRITE_BUFFER);
 }
 
 void Buffer::Unmap() {

@@ -23,6 +23,10 @@ class Buffer {
   // caller promises not to touch what pending draws read.
   void* MapForWriting(bool discard);
   void Unmap();
+  // Copies `size` bytes in at `offset` without waiting for pending draws,
+  // which must not read that range; `discard`: the old contents go first,
+  // as in MapForWriting.
+  void WriteUnsynchronized(std::size_t offset, const void* data, std::size_t size, bool discard);
   // Copies the contents out.
   void Read(void* data) const;
 

@@ -33,7 +33,7 @@ std::shared_ptr<Context> CreateDeviceContext(std::string* whyNot) {
 }
 
 bool UseContext(Context& context) {
-  if (t_current == &context && context.IsCurrent()) return true;
+  if (t_current == &context && (context.StaysCurrent() || context.IsCurrent())) return true;
   if (!context.MakeCurrent()) {
     t_current = nullptr;
     return false;

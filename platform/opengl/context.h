@@ -20,6 +20,11 @@ class Context {
   // Still current on this thread: destroying the window it was current on
   // (the game's window at the end) leaves the thread without a context.
   virtual bool IsCurrent() const = 0;
+  // True where only this context's own MakeCurrent and its end change
+  // whether it is current (no window can take it away): UseContext then
+  // trusts what it last made current instead of asking IsCurrent, which
+  // costs a system call per ask with EGL.
+  virtual bool StaysCurrent() const { return false; }
   virtual std::string Renderer() const = 0;  // GL_RENDERER, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
 };
 

@@ -78,6 +78,10 @@ class EglContext final : public Context {
   bool MakeCurrent() override { return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE; }
   bool MakeCurrentOn(SDL_Window*) override { return false; }
   bool IsCurrent() const override { return eglGetCurrentContext() == context_; }
+  // Without a window nothing else releases it: every switch of this
+  // process's EGL contexts goes through UseContext, and the end of one
+  // through ForgetCurrentContext.
+  bool StaysCurrent() const override { return true; }
   std::string Renderer() const override { return renderer_; }
   void set_renderer(std::string renderer) { renderer_ = std::move(renderer); }
 

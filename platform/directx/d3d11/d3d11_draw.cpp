@@ -83,13 +83,7 @@ bool ImmediateContext::PrepareDraw(GlScope& scope) {
   program->SetLineNudge(lines && v.Width > 0 ? 2 * kNudgePixels / v.Width : 0,
                         lines && v.Height > 0 ? -2 * kNudgePixels / v.Height : 0);
 
-  opengl::Attachment colours[8];
-  for (UINT i = 0; i < bound_.renderTargetCount; ++i)
-    colours[i] = AttachmentOf(static_cast<RenderTargetView*>(bound_.renderTargets[i].get()));
-  auto* depthView = static_cast<DepthStencilView*>(bound_.depthView.get());
-  const opengl::Attachment depth = AttachmentOf(depthView);
-  const bool stencil = depthView != nullptr && opengl::InfoOf(depthView->texture()->format()).stencil;
-  core_->drawTarget().Bind(GL_DRAW_FRAMEBUFFER, colours, bound_.renderTargetCount, depth, stencil);
+  BindDrawTargets();
 
   opengl::StateCache& state = core_->state();
   state.Apply(BlendOf(DescOf<D3D11_BLEND_DESC>(bound_.blend), bound_.blendFactor));
@@ -101,12 +95,21 @@ bool ImmediateContext::PrepareDraw(GlScope& scope) {
   state.ApplyScissor({scissor.left, scissor.top, scissor.right, scissor.bottom});
 
   BindTextures();
-  for (GLuint i = 0; i < 16; ++i) {
-    glBindBufferBase(GL_UNIFORM_BUFFER, i, NameOf(bound_.vertexConstants[i].get()));
-    glBindBufferBase(GL_UNIFORM_BUFFER, opengl::kPixelBlockBase + i, NameOf(bound_.pixelConstants[i].get()));
-  }
+  BindConstantBuffers();
   BindVertexInput(*program);
   return true;
+}
+
+void ImmediateContext::BindDrawTargets() {
+  opengl::Attachment colours[8];
+  for (UINT i = 0; i < bound_.renderTargetCount; ++i) {
+    auto* view = static_cast<RenderTargetView*>(bound_.renderTargets[i].get());
+    colours[i] = AttachmentOf(view);
+  }
+  auto* depthView = static_cast<DepthStencilView*>(bound_.depthView.get());
+  const opengl::Attachment depth = AttachmentOf(depthView);
+  const bool stencil = depthView != nullptr && opengl::InfoOf(depthView->texture()->format()).stencil;
+  core_->drawTarget().Bind(GL_DRAW_FRAMEBUFFER, colours, bound_.renderTargetCount, depth, stencil);
 }
 
 void ImmediateContext::BindTextures() {
@@ -116,6 +119,7 @@ void ImmediateContext::BindTextures() {
     deletionsSeen_ = core_->deletions();
     std::fill(std::begin(boundTextures_), std::end(boundTextures_), ~0u);
     std::fill(std::begin(boundSamplers_), std::end(boundSamplers_), ~0u);
+    std::fill(std::begin(boundBlocks_), std::end(boundBlocks_), ~0u);
   }
   for (GLuint i = 0; i < 16; ++i) {
     for (const bool pixel : {true, false}) {
@@ -142,6 +146,19 @@ void ImmediateContext::BindTextures() {
         glBindSampler(unit, samplerName);
         boundSamplers_[unit] = samplerName;
       }
+    }
+  }
+}
+
+// After BindTextures, which forgets the blocks too when a buffer has gone.
+void ImmediateContext::BindConstantBuffers() {
+  for (GLuint i = 0; i < 16; ++i) {
+    for (const bool pixel : {false, true}) {
+      const GLuint block = pixel ? opengl::kPixelBlockBase + i : i;
+      const GLuint buffer = NameOf(pixel ? bound_.pixelConstants[i].get() : bound_.vertexConstants[i].get());
+      if (boundBlocks_[block] == buffer) continue;
+      glBindBufferBase(GL_UNIFORM_BUFFER, block, buffer);
+      boundBlocks_[block] = buffer;
     }
   }
 }
@@ -212,11 +229,26 @@ void ImmediateContext::DrawIndexed(UINT indexCount, UINT startIndex, INT baseVer
 void ImmediateContext::ClearRenderTargetView(ID3D11RenderTargetView* view, const float colour[4]) {
   GlScope scope(*core_);
   if (!scope || view == nullptr || colour == nullptr || core_->removed() != win32::S_OK) return;
-  const opengl::Attachment attachment = AttachmentOf(static_cast<RenderTargetView*>(view));
-  core_->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, &attachment, 1, {}, false);
+  auto* target = static_cast<RenderTargetView*>(view);
+  // A bound target is cleared in the framebuffer the draws use: switching
+  // framebuffers costs the driver its batch of pending work (a rasteriser
+  // on the processor then fills the whole image once for the clear and
+  // again for the draws), where a clear before the frame's draws is nearly
+  // free.
+  GLint drawBuffer = 0;
+  const auto bound = std::find_if(std::begin(bound_.renderTargets),
+                                  std::begin(bound_.renderTargets) + bound_.renderTargetCount,
+                                  [view](const ComRef<ID3D11RenderTargetView>& t) { return t.get() == view; });
+  if (bound != std::begin(bound_.renderTargets) + bound_.renderTargetCount) {
+    BindDrawTargets();
+    drawBuffer = static_cast<GLint>(bound - std::begin(bound_.renderTargets));
+  } else {
+    const opengl::Attachment attachment = AttachmentOf(target);
+    core_->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, &attachment, 1, {}, false);
+  }
   glDisable(GL_SCISSOR_TEST);
-  glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearBufferfv(GL_COLOR, 0, colour);
+  glColorMaski(static_cast<GLuint>(drawBuffer), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearBufferfv(GL_COLOR, drawBuffer, colour);
   core_->state().Forget();
 }
 

@@ -60,7 +60,8 @@ class DeviceCore {
   GLuint defaultSampler() const { return defaultSampler_; }
   // A texture about to be deleted leaves every framebuffer.
   void ForgetTexture(GLuint name);
-  // Counts deleted textures and samplers, whose names OpenGL hands out again.
+  // Counts deleted textures, samplers and buffers, whose names OpenGL hands
+  // out again.
   unsigned long long deletions() const { return deletions_; }
   void CountDeletion() { ++deletions_; }
 
@@ -437,9 +438,14 @@ class ImmediateContext final : public win32::ComObject<ID3D11DeviceContext, IID_
   // Sets up the pipeline for a draw; false when nothing can be drawn.
   bool PrepareDraw(GlScope& scope);
   void BindTextures();
+  // The bound render targets and depth view in the draw framebuffer.
+  void BindDrawTargets();
+  void BindConstantBuffers();
   void BindVertexInput(const opengl::Program& program);
   void CopyTextureRegion(Texture2D* destination, unsigned destinationSubresource, UINT x, UINT y,
                          Texture2D* source, unsigned sourceSubresource, const D3D11_BOX* box);
+  bool ReadBox(Texture2D* source, unsigned sourceSubresource, UINT left, UINT top, UINT width, UINT height,
+               Texture2D* destination, unsigned destinationSubresource, UINT x, UINT y);
 
   CorePtr core_;
   Bindings bound_;
@@ -455,6 +461,9 @@ class ImmediateContext final : public win32::ComObject<ID3D11DeviceContext, IID_
   GLuint boundTextures_[32] = {};
   GLenum boundTargets_[32] = {};
   GLuint boundSamplers_[32] = {};
+  // What each uniform block binding holds (vertex slots, then pixel ones
+  // from kPixelBlockBase).
+  GLuint boundBlocks_[32] = {};
   unsigned long long deletionsSeen_ = ~0ull;
 };
 

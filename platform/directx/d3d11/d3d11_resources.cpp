@@ -13,7 +13,10 @@ Buffer::Buffer(CorePtr core, const D3D11_BUFFER_DESC& desc) : core_(std::move(co
 Buffer::~Buffer() {
   if (!gl_) return;
   GlScope scope(*core_);
-  if (scope) gl_.reset();
+  if (!scope) return;
+  // Its bindings go with it, and its name may come back for another buffer.
+  gl_.reset();
+  core_->CountDeletion();
 }
 
 HRESULT Buffer::Init(const void* initialData) {

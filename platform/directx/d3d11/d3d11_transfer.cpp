@@ -47,6 +47,31 @@ std::vector<unsigned char> ContentsOf(Buffer* buffer, DeviceCore& core) {
 
 }  // namespace
 
+// A box of a colour image OpenGL holds, read through a framebuffer into a
+// texture kept in memory: a read-back of a few pixels (a frame's
+// end, a picked colour) then costs those pixels, not the whole image. False
+// where the image cannot be read that way.
+bool ImmediateContext::ReadBox(Texture2D* source, unsigned sourceSubresource, UINT left, UINT top, UINT width,
+                               UINT height, Texture2D* destination, unsigned destinationSubresource, UINT x,
+                               UINT y) {
+  const opengl::FormatInfo& info = opengl::InfoOf(source->format());
+  if (info.compressed || info.depth || source->gl()->decoded()) return false;
+  GlScope scope(*core_);
+  if (!scope) return false;
+  const opengl::Attachment from{source->gl()->name(), static_cast<GLint>(source->LevelOf(sourceSubresource)),
+                                source->gl()->ImageTarget(source->FaceOf(sourceSubresource))};
+  core_->scratchSource().Bind(GL_READ_FRAMEBUFFER, &from, 1, {}, false);
+  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  const std::size_t pitch = static_cast<std::size_t>(width) * info.bytes;
+  std::vector<std::uint8_t> box(pitch * height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadPixels(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(width),
+               static_cast<GLsizei>(height), info.format, info.type, box.data());
+  destination->Write(destinationSubresource, x, y, width, height, box.data(), pitch);
+  return true;
+}
+
 HRESULT ImmediateContext::Map(ID3D11Resource* resource, UINT subresource, int mapType, UINT,
                               D3D11_MAPPED_SUBRESOURCE* mapped) {
   if (resource == nullptr || mapped == nullptr) return win32::E_INVALIDARG;
@@ -177,6 +202,10 @@ void ImmediateContext::CopyTextureRegion(Texture2D* destination, unsigned destin
                       static_cast<GLint>(bottom), static_cast<GLint>(x), static_cast<GLint>(y),
                       static_cast<GLint>(x + width), static_cast<GLint>(y + height), mask, GL_NEAREST);
     core_->state().Forget();
+    return;
+  }
+  if (destination->gl() == nullptr && source->gl() != nullptr &&
+      ReadBox(source, sourceSubresource, left, top, width, height, destination, destinationSubresource, x, y)) {
     return;
   }
   // One side is memory: the source level as rows, then the box written.

@@ -166,8 +166,10 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   void BindVertexInput(const opengl::Program& program, const std::vector<Element>& elements, GLuint upBuffer,
                        UINT upStride, GLint baseVertex, bool fixed);
   std::vector<Element> CurrentElements() const;
-  // Copies the caller's bytes into the streaming buffer; its offset there.
-  std::size_t Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* data, std::size_t size);
+  // Copies the caller's bytes into the streaming buffer at a multiple of
+  // `unit` bytes (a vertex's stride, an index's size); its offset there.
+  std::size_t Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* data, std::size_t size,
+                     std::size_t unit);
   void ResetState();
   Surface* DepthSurface() const { return static_cast<Surface*>(depth_.get()); }
 
@@ -226,8 +228,9 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   std::vector<std::uint8_t> lastPixelConstants_;
   std::unique_ptr<opengl::Buffer> upVertices_;
   std::unique_ptr<opengl::Buffer> upIndices_;
-  std::size_t upVertexOffset_ = 0;
-  std::size_t upIndexOffset_ = 0;
+  // Where the streaming buffers' last writes end.
+  std::size_t upVertexEnd_ = 0;
+  std::size_t upIndexEnd_ = 0;
   GLuint enabledAttributes_ = 0;
   GLuint presentFramebuffer_ = 0;
   ddraw::PresentPacer pacer_;

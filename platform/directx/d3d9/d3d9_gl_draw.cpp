@@ -546,8 +546,6 @@ void Device::BindVertexInput(const opengl::Program& program, const std::vector<E
       offset += streamOffsets_[element.stream];
     } else if (element.stream != 0) {
       continue;
-    } else {
-      offset += upVertexOffset_;
     }
     offset += static_cast<std::uintptr_t>(static_cast<std::intptr_t>(baseVertex) * stride);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -639,23 +637,24 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
   return true;
 }
 
-std::size_t Device::Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* data, std::size_t size) {
-  std::size_t& offset = buffer == &upVertices_ ? upVertexOffset_ : upIndexOffset_;
+std::size_t Device::Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* data, std::size_t size,
+                           std::size_t unit) {
+  std::size_t& end = buffer == &upVertices_ ? upVertexEnd_ : upIndexEnd_;
   constexpr std::size_t kStreamBytes = 64 * 1024;
   if (!*buffer || (*buffer)->size() < size) {
     *buffer = std::make_unique<opengl::Buffer>(std::max(kStreamBytes, size), nullptr, true);
-    offset = 0;
+    end = 0;
   }
-  // Appended where no pending draw reads, without waiting for them; a full
-  // buffer gets fresh storage while pending draws keep reading the old.
-  const bool full = offset + size > (*buffer)->size();
-  if (full) offset = 0;
-  const std::size_t at = offset;
-  void* mapped = (*buffer)->MapForWriting(full);
-  std::memcpy(static_cast<std::uint8_t*>(mapped) + at, data, size);
-  (*buffer)->Unmap();
-  // Vertex offsets stay a multiple of 16, whatever the strides.
-  offset = (at + size + 15) / 16 * 16;
+  // Appended where no pending draw reads, without waiting for them, at a
+  // whole number of units from the start: the draw then names its first
+  // vertex (or index) and the vertex inputs keep pointing at the start, so
+  // the driver sees the same inputs draw after draw. A full buffer gets
+  // fresh storage while pending draws keep reading the old.
+  std::size_t at = (end + unit - 1) / unit * unit;
+  const bool full = at + size > (*buffer)->size();
+  if (full) at = 0;
+  (*buffer)->WriteUnsynchronized(at, data, size, full);
+  end = at + size;
   return at;
 }
 
@@ -691,12 +690,9 @@ HRESULT Device::DrawPrimitiveUP(int type, UINT primitiveCount, const void* verti
   GlScope scope(*shared_->core);
   const UINT count = VerticesOf(type, primitiveCount);
   if (count == 0 || !scope || !Drawing()) return win32::S_OK;
-  const std::size_t at = Stream(&upVertices_, vertices, static_cast<std::size_t>(count) * stride);
-  const std::size_t saved = upVertexOffset_;
-  upVertexOffset_ = at;
-  const bool ready = PrepareDraw(scope, upVertices_->name(), stride, 0, IsLines(type));
-  upVertexOffset_ = saved;
-  if (ready) glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+  const std::size_t at = Stream(&upVertices_, vertices, static_cast<std::size_t>(count) * stride, stride);
+  if (PrepareDraw(scope, upVertices_->name(), stride, 0, IsLines(type)))
+    glDrawArrays(mode, static_cast<GLint>(at / stride), static_cast<GLsizei>(count));
   return win32::S_OK;
 }
 
@@ -713,16 +709,14 @@ HRESULT Device::DrawIndexedPrimitiveUP(int type, UINT minVertex, UINT vertexCoun
   const UINT count = VerticesOf(type, primitiveCount);
   if (count == 0 || !scope || !Drawing()) return win32::S_OK;
   const bool wide = indexFormat == D3DFMT_INDEX32;
-  const std::size_t vertexAt = Stream(&upVertices_, vertices, static_cast<std::size_t>(minVertex + vertexCount) * stride);
-  const std::size_t indexAt = Stream(&upIndices_, indices, static_cast<std::size_t>(count) * (wide ? 4 : 2));
-  const std::size_t saved = upVertexOffset_;
-  upVertexOffset_ = vertexAt;
-  const bool ready = PrepareDraw(scope, upVertices_->name(), stride, 0, IsLines(type));
-  upVertexOffset_ = saved;
-  if (!ready) return win32::S_OK;
+  const std::size_t indexBytes = wide ? 4 : 2;
+  const std::size_t vertexAt =
+      Stream(&upVertices_, vertices, static_cast<std::size_t>(minVertex + vertexCount) * stride, stride);
+  const std::size_t indexAt = Stream(&upIndices_, indices, count * indexBytes, indexBytes);
+  if (!PrepareDraw(scope, upVertices_->name(), stride, 0, IsLines(type))) return win32::S_OK;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upIndices_->name());
-  glDrawElements(mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                 reinterpret_cast<const void*>(indexAt));
+  glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(indexAt), static_cast<GLint>(vertexAt / stride));
   return win32::S_OK;
 }
 

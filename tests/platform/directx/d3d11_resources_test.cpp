@@ -21,6 +21,32 @@ D3D11_TEXTURE2D_DESC TextureDesc(UINT width, UINT height, dxgi::DXGI_FORMAT form
   return {width, height, levels, 1, format, {1, 0}, usage, bind, cpu, 0};
 }
 
+// A B8G8R8A8 shader-resource texture of the texels; null when not made.
+ID3D11Texture2D* ShaderTexture(ID3D11Device* device, UINT width, UINT height,
+                               const std::vector<std::uint32_t>& texels) {
+  const D3D11_TEXTURE2D_DESC desc = TextureDesc(width, height, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM,
+                                                D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE);
+  const D3D11_SUBRESOURCE_DATA data{texels.data(), width * 4, 0};
+  ID3D11Texture2D* texture = nullptr;
+  device->CreateTexture2D(&desc, &data, &texture);
+  return texture;
+}
+
+// A pixel shader that paints the second vector of pixel constant buffer 0;
+// null when it does not compile.
+ID3D11PixelShader* TintShader(ID3D11Device* device) {
+  constexpr char kTint[] = R"(#version 330 core
+layout(std140) uniform ps_cb0 { vec4 unused; vec4 tint; };
+in vec2 uv;
+in vec4 colour;
+out vec4 SV_Target0;
+void main() { SV_Target0 = tint; }
+)";
+  ID3D11PixelShader* shader = nullptr;
+  device->CreatePixelShader(kTint, sizeof kTint - 1, nullptr, &shader);
+  return shader;
+}
+
 // Rows 0-2 of a 5 x 3 image, each texel naming its row and column.
 std::vector<std::uint32_t> NumberedTexels(UINT width, UINT height) {
   std::vector<std::uint32_t> texels;
@@ -32,11 +58,8 @@ std::vector<std::uint32_t> NumberedTexels(UINT width, UINT height) {
 
 TEST_F(D3D11Drawing, ReadBackUpdateAndCopyKeepRowsTopFirst) {
   const std::vector<std::uint32_t> texels = NumberedTexels(5, 3);
-  const D3D11_TEXTURE2D_DESC desc =
-      TextureDesc(5, 3, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE);
-  const D3D11_SUBRESOURCE_DATA data{texels.data(), 5 * 4, 0};
-  ID3D11Texture2D* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture2D(&desc, &data, &texture), 0);
+  ID3D11Texture2D* texture = ShaderTexture(device_, 5, 3, texels);
+  ASSERT_NE(texture, nullptr);
   Keep(texture);
   std::vector<std::uint32_t> expected = texels;
   EXPECT_TRUE(SameImage(ReadBack(texture), expected, 5));
@@ -322,16 +345,8 @@ TEST_F(D3D11Drawing, DynamicBuffersAppendAndIndexedDrawsReadThem) {
 // A pixel shader reading its constant buffer (block ps_cb0), filled through
 // Map(WRITE_DISCARD) of a dynamic constant buffer.
 TEST_F(D3D11Drawing, PixelConstantBuffersReachTheShader) {
-  constexpr char kTint[] = R"(#version 330 core
-layout(std140) uniform ps_cb0 { vec4 unused; vec4 tint; };
-in vec2 uv;
-in vec4 colour;
-out vec4 SV_Target0;
-void main() { SV_Target0 = tint; }
-)";
-  ID3D11PixelShader* shader = nullptr;
-  ASSERT_EQ(device_->CreatePixelShader(kTint, sizeof kTint - 1, nullptr, &shader), 0)
-      << LastShaderMessage(device_);
+  ID3D11PixelShader* shader = TintShader(device_);
+  ASSERT_NE(shader, nullptr) << LastShaderMessage(device_);
   Keep(shader);
   const D3D11_BUFFER_DESC desc{32, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0,
                                0};
@@ -379,6 +394,103 @@ TEST_F(D3D11Drawing, MultisampledTargetResolvesToWhatWasDrawn) {
   std::vector<std::uint32_t> expected;
   for (int i = 0; i < 8; ++i) expected.push_back(i % 4 == 1 || i % 4 == 2 ? 0xFF00FF00u : kBlack);
   EXPECT_TRUE(SameImage(ReadBack(resolved), expected, 4));
+}
+
+// A clear fills the whole view whatever the scissor and the write masks
+// say, and that view alone: the second of two bound targets, or one not
+// bound at all.
+TEST_F(D3D11Drawing, AClearFillsItsViewAloneWhetherBoundOrNot) {
+  ID3D11Texture2D* first = Target(4, 4);
+  ASSERT_NE(first, nullptr);
+  ID3D11RenderTargetView* views[2] = {targetView(), nullptr};
+  const D3D11_TEXTURE2D_DESC desc =
+      TextureDesc(4, 4, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET);
+  ID3D11Texture2D* second = nullptr;
+  ID3D11Texture2D* unbound = nullptr;
+  ASSERT_EQ(device_->CreateTexture2D(&desc, nullptr, &second), 0);
+  Keep(second);
+  ASSERT_EQ(device_->CreateTexture2D(&desc, nullptr, &unbound), 0);
+  Keep(unbound);
+  ASSERT_EQ(device_->CreateRenderTargetView(second, nullptr, &views[1]), 0);
+  Keep(views[1]);
+  ID3D11RenderTargetView* unboundView = nullptr;
+  ASSERT_EQ(device_->CreateRenderTargetView(unbound, nullptr, &unboundView), 0);
+  Keep(unboundView);
+  context_->OMSetRenderTargets(2, views, nullptr);
+  Rasterizer({D3D11_FILL_SOLID, D3D11_CULL_NONE, 0, 0, 0, 0, 1, 1, 0, 0});  // scissor on, no rectangle
+  D3D11_BLEND_DESC masked{};
+  Blend(masked);  // nothing written by draws
+  Draw(Quad(0, 0, 4, 4));  // puts the scissor and the masks into OpenGL's state
+  const float red[4] = {1, 0, 0, 1};
+  const float green[4] = {0, 1, 0, 1};
+  const float blue[4] = {0, 0, 1, 1};
+  context_->ClearRenderTargetView(views[0], red);
+  context_->ClearRenderTargetView(views[1], green);
+  context_->ClearRenderTargetView(unboundView, blue);
+  EXPECT_TRUE(SameImage(ReadBack(first), std::vector<std::uint32_t>(16, 0xFFFF0000u), 4));
+  EXPECT_TRUE(SameImage(ReadBack(second), std::vector<std::uint32_t>(16, 0xFF00FF00u), 4));
+  EXPECT_TRUE(SameImage(ReadBack(unbound), std::vector<std::uint32_t>(16, 0xFF0000FFu), 4));
+}
+
+// A copy into a staging texture reads the source's box alone, and puts it
+// at the place asked for.
+TEST_F(D3D11Drawing, AStagingCopyOfABoxPutsThatBoxInPlace) {
+  const std::vector<std::uint32_t> texels = NumberedTexels(5, 3);
+  ID3D11Texture2D* texture = ShaderTexture(device_, 5, 3, texels);
+  ASSERT_NE(texture, nullptr);
+  Keep(texture);
+  const D3D11_TEXTURE2D_DESC stagingDesc =
+      TextureDesc(4, 4, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ);
+  ID3D11Texture2D* staging = nullptr;
+  ASSERT_EQ(device_->CreateTexture2D(&stagingDesc, nullptr, &staging), 0);
+  Keep(staging);
+  // Texels (1..3, 1..2) to (1, 2).
+  const D3D11_BOX box{1, 1, 0, 4, 3, 1};
+  context_->CopySubresourceRegion(staging, 0, 1, 2, 0, texture, 0, &box);
+  std::vector<std::uint32_t> expected(16, 0);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) expected[(2 + y) * 4 + 1 + x] = texels[(1 + y) * 5 + 1 + x];
+  }
+  D3D11_MAPPED_SUBRESOURCE mapped{};
+  ASSERT_EQ(context_->Map(staging, 0, D3D11_MAP_READ, 0, &mapped), 0);
+  std::vector<std::uint32_t> pixels(16);
+  for (UINT y = 0; y < 4; ++y)
+    std::memcpy(pixels.data() + y * 4, static_cast<const std::uint8_t*>(mapped.pData) + y * mapped.RowPitch, 16);
+  context_->Unmap(staging, 0);
+  EXPECT_TRUE(SameImage(pixels, expected, 4));
+}
+
+// The context binds a constant buffer only when the slot's buffer changes;
+// a buffer that went takes its binding with it, and OpenGL may hand its
+// name to the next buffer made, which must still be bound at the draw.
+TEST_F(D3D11Drawing, AConstantBufferMadeAfterAnotherWentIsBoundAtTheNextDraw) {
+  ID3D11PixelShader* shader = TintShader(device_);
+  ASSERT_NE(shader, nullptr) << LastShaderMessage(device_);
+  Keep(shader);
+  ID3D11Texture2D* target = Target(2, 2);
+  ASSERT_NE(target, nullptr);
+  context_->PSSetShader(shader, nullptr, 0);
+  struct Case {
+    float constants[8];  // an unused vector, then the tint
+    std::uint32_t pixel;
+  };
+  const Case cases[] = {{{0, 0, 0, 0, 1, 0, 0, 1}, 0xFFFF0000u},
+                        {{0, 0, 0, 0, 0, 1, 0, 1}, 0xFF00FF00u},
+                        {{0, 0, 0, 0, 0, 0, 1, 1}, 0xFF0000FFu}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixel);
+    const D3D11_BUFFER_DESC desc{32, D3D11_USAGE_IMMUTABLE, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+    const D3D11_SUBRESOURCE_DATA data{c.constants, 0, 0};
+    ID3D11Buffer* constants = nullptr;
+    ASSERT_EQ(device_->CreateBuffer(&desc, &data, &constants), 0);
+    context_->PSSetConstantBuffers(0, 1, &constants);
+    Clear(kBlack);
+    Draw(Quad(0, 0, 2, 2));
+    EXPECT_TRUE(SameImage(ReadBack(target), std::vector<std::uint32_t>(4, c.pixel), 2));
+    ID3D11Buffer* none = nullptr;
+    context_->PSSetConstantBuffers(0, 1, &none);
+    constants->Release();
+  }
 }
 
 }  // namespace
