@@ -1,7 +1,10 @@
 #include "library/file/archive/RzArchive_DecodedBlock.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "library/core/winapi/RzWinApi.h"
 
@@ -52,23 +55,31 @@ KeptBlock TakeKept(std::size_t size) {
   return taken;
 }
 
-// Keeps the block, in place of a smaller one when both slots are taken;
-// what is not kept goes back to the system.
+// Keeps the largest blocks that fit in the limit, the given one among them:
+// a streamed member's stored bytes and its decoded bytes together can pass
+// the limit, and then the larger block saves the more page faults. What is
+// not kept goes back to the system.
 void Keep(KeptBlock given) {
+  KeptBlock candidates[kKeptBlocks + 1];
   {
     KeptBlocks& kept = Kept();
     std::lock_guard lock(kept.mutex);
-    KeptBlock* smallest = &kept.blocks[0];
-    std::size_t otherBytes = 0;
-    for (KeptBlock& block : kept.blocks) {
-      if (block.size < smallest->size) smallest = &block;
+    std::copy(std::begin(kept.blocks), std::end(kept.blocks), candidates);
+    candidates[kKeptBlocks] = given;
+    std::sort(std::begin(candidates), std::end(candidates),
+              [](const KeptBlock& a, const KeptBlock& b) { return a.size > b.size; });
+    std::size_t keptBytes = 0;
+    int slot = 0;
+    for (KeptBlock& candidate : candidates) {
+      if (candidate.bytes == nullptr || slot == kKeptBlocks || keptBytes + candidate.size > kKeptBytesLimit) continue;
+      keptBytes += candidate.size;
+      kept.blocks[slot++] = std::exchange(candidate, KeptBlock{});
     }
-    for (KeptBlock& block : kept.blocks) {
-      if (&block != smallest) otherBytes += block.size;
-    }
-    if (given.size > smallest->size && otherBytes + given.size <= kKeptBytesLimit) std::swap(given, *smallest);
+    while (slot < kKeptBlocks) kept.blocks[slot++] = KeptBlock{};
   }
-  if (given.bytes != nullptr) FreePages(given.bytes);
+  for (const KeptBlock& dropped : candidates) {
+    if (dropped.bytes != nullptr) FreePages(dropped.bytes);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "library/file/archive/RzArchive_DecodedBlock.h"
 #include "library/file/archive/RzArchive_Key.h"
 
 #include "library/file/archive/RzArchive_Reader.h"
@@ -145,6 +147,26 @@ TEST_F(RzArchiveReaderTest, MembersOfMegabytesReadAlikeWhateverWasReadBefore) {
     EXPECT_TRUE(heldRead == files[2].data);
     RuZiv::RzaReader_Close(&reader_);
   }
+}
+
+// A streamed member's stored block is released before its decoded block;
+// when the two together pass what may be kept, the larger decoded block is
+// the one kept for the next member, its bytes as they were (a fresh block
+// from the system would read as zeros).
+TEST(RzArchiveDecodedBlock, LargerBlockIsKeptWhenTwoPassTheLimit) {
+  constexpr std::size_t kStoredBytes = std::size_t{24} << 20;
+  constexpr std::size_t kDecodedBytes = std::size_t{41} << 20;
+  RuZiv::RzaDecodedBlock stored = RuZiv::RzaDecodedBlock_Allocate(kStoredBytes);
+  RuZiv::RzaDecodedBlock decoded = RuZiv::RzaDecodedBlock_Allocate(kDecodedBytes);
+  ASSERT_TRUE(stored && decoded);
+  decoded[0] = 0xA5;
+  decoded[kDecodedBytes - 1] = 0x5A;
+  stored.reset();
+  decoded.reset();
+  RuZiv::RzaDecodedBlock again = RuZiv::RzaDecodedBlock_Allocate(kDecodedBytes);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again[0], 0xA5);
+  EXPECT_EQ(again[kDecodedBytes - 1], 0x5A);
 }
 
 TEST_F(RzArchiveReaderTest, LookupsIgnoreLetterCaseAndTakeEitherSeparator) {
