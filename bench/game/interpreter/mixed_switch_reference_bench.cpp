@@ -20,11 +20,14 @@
 #include <vector>
 
 #include "bench/game/interpreter/mixed_forms.h"
+#include "bench/game/interpreter/switch_reference_arithmetic.h"
+#include "bench/game/interpreter/switch_reference_flow.h"
 #include "game/interpreter/event_interpreter.h"
 
 namespace {
 
 using namespace mixed_forms;
+using namespace switch_reference;
 
 struct Record {
   std::int32_t code = 0;
@@ -39,11 +42,6 @@ struct Store {
   std::vector<std::vector<std::int32_t>> cells;  // [data][item] of type 0
   std::uint32_t random = 1;
 };
-
-constexpr std::int64_t kLimit = 2000000000;
-std::int32_t Clamp(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp(value, -kLimit, kLimit));
-}
 
 std::int32_t* Slot(Store& store, std::int32_t id) {
   if (id >= 2000000 && id < 3000000) {
@@ -71,66 +69,6 @@ std::int32_t Read(Store& store, std::int32_t id) {
   if (id < 1000000) return id;
   const std::int32_t* slot = Slot(store, id);
   return slot != nullptr ? *slot : 0;
-}
-
-std::int32_t Draw(Store& store, std::int32_t a, std::int32_t b) {
-  store.random = static_cast<std::uint32_t>(std::uint64_t{store.random} * 48271 % 2147483647);
-  const std::int64_t low = std::min(a, b);
-  const auto span = static_cast<std::uint64_t>(std::llabs(std::int64_t{a} - b)) + 1;
-  return static_cast<std::int32_t>(low + static_cast<std::int64_t>(store.random % span));
-}
-
-std::int32_t Calculate(Store& store, std::int32_t op, std::int32_t a, std::int32_t b) {
-  switch (op) {
-    case 0:
-      return Clamp(std::int64_t{a} + b);
-    case 1:
-      return Clamp(std::int64_t{a} - b);
-    case 2:
-      return Clamp(std::int64_t{a} * b);
-    case 3:
-      return static_cast<std::int32_t>(std::int64_t{a} / (b == 0 ? 1 : b));
-    case 4:
-      return static_cast<std::int32_t>(std::int64_t{a} % (b == 0 ? 1 : b));
-    case 5:
-      return a & b;
-    case 6:
-      return Draw(store, a, b);
-    default:
-      return 0;
-  }
-}
-
-std::int32_t Assign(std::int32_t op, std::int32_t self, std::int32_t x, std::int32_t a, std::int32_t b) {
-  constexpr double kTenth = 3.1415926535 / 1800.0;
-  switch (op) {
-    case 0:
-      return x;
-    case 1:
-      return Clamp(std::int64_t{self} + x);
-    case 2:
-      return Clamp(std::int64_t{self} - x);
-    case 3:
-      return Clamp(std::int64_t{self} * x);
-    case 4:
-      return static_cast<std::int32_t>(std::int64_t{self} / (x == 0 ? 1 : x));
-    case 5:
-      return static_cast<std::int32_t>(std::int64_t{self} % (x == 0 ? 1 : x));
-    case 6:
-      return std::max(self, x);
-    case 7:
-      return std::min(self, x);
-    case 8:
-      return static_cast<std::int32_t>(std::llabs(x));
-    case 9:
-      return (static_cast<std::int32_t>(std::atan2(double(b), double(a)) / kTenth) + 3600) % 3600;
-    case 10:
-      return static_cast<std::int32_t>(std::sin(x * kTenth) * 1000.0);
-    case 11:
-      return static_cast<std::int32_t>(std::cos(x * kTenth) * 1000.0);
-    default:
-      return self;
-  }
 }
 
 // Real-number mode: the calculation in doubles, the fraction kept until the
@@ -210,30 +148,9 @@ void VariableOperation(Store& store, const Record& r, std::int32_t pass) {
   const std::int32_t calculation = (options >> 12) & 15;
   const std::int32_t result =
       (options & kReal) != 0 ? AssignReal(assignment, *slot, CalculateReal(calculation, a, b), a, b)
-                             : Assign(assignment, *slot, Calculate(store, calculation, a, b), a, b);
+                             : Assign(assignment, *slot, Calculate(store.random, calculation, a, b), a, b);
   const bool clamp = (options & kClamp) != 0 && assignment != 9;
   *slot = clamp ? std::clamp(result, -999999, 999999) : result;
-}
-
-bool Compare(std::int32_t op, std::int32_t left, std::int32_t right) {
-  switch (op) {
-    case 0:
-      return left > right;
-    case 1:
-      return left >= right;
-    case 2:
-      return left == right;
-    case 3:
-      return left <= right;
-    case 4:
-      return left < right;
-    case 5:
-      return left != right;
-    case 6:
-      return (left & right) == right;
-    default:
-      return false;
-  }
 }
 
 std::int32_t ConditionResult(Store& store, const Record& r) {
@@ -248,125 +165,28 @@ std::int32_t ConditionResult(Store& store, const Record& r) {
   return 0;
 }
 
-struct Frame {
-  explicit Frame(const std::vector<Record>& commands) : list(commands) {}
-
-  const std::vector<Record>& list;
-  std::int32_t line = -1;
-  std::int32_t branch[256] = {};
-  std::vector<std::int32_t> loopIndents;
-  std::vector<std::int32_t> loopCounts;
-  std::vector<std::pair<std::int32_t, std::int32_t>> jumps;
-
-  void Push(std::int32_t indent, std::int32_t count) {
-    loopIndents.push_back(indent);
-    loopCounts.push_back(count);
-  }
-  void Pop() {
-    if (loopIndents.empty()) return;
-    loopIndents.pop_back();
-    loopCounts.pop_back();
-  }
-  void MoveBack(std::int32_t indent) {
-    do {
-      --line;
-    } while (line > 0 && list[static_cast<std::size_t>(line)].indent != indent);
-  }
-  // A jump's label line, searched for in the list on the jump's first run
-  // and kept for the rest of the frame.
-  void Jump(std::int32_t label) {
-    for (const auto& [from, to] : jumps) {
-      if (from == line) {
-        line = to;
-        return;
-      }
-    }
-    for (std::size_t at = 0; at < list.size(); ++at) {
-      if (list[at].code == CmdLabel && list[at].label == label) {
-        jumps.emplace_back(line, static_cast<std::int32_t>(at));
-        line = static_cast<std::int32_t>(at);
-        return;
-      }
-    }
-  }
-  void SkipToLoopEnd() {
-    if (loopIndents.empty()) return;
-    for (auto at = static_cast<std::size_t>(line) + 1; at < list.size(); ++at) {
-      if (list[at].code == CmdLoopEnd && list[at].indent == loopIndents.back()) {
-        line = static_cast<std::int32_t>(at);
-        Pop();
-        return;
-      }
-    }
-  }
-};
-
 void RunFrame(const std::vector<Record>& list, Store& store) {
-  Frame f(list);
+  FlowFrame<Record> f(list);
   std::int32_t commands = 0;
   for (;;) {
     if (commands >= kMaxCommandsPerFrame) return;
     ++f.line;
     if (f.line < 0 || static_cast<std::size_t>(f.line) >= list.size()) return;
     const Record& r = list[static_cast<std::size_t>(f.line)];
-    std::int32_t& result = f.branch[static_cast<std::uint8_t>(r.indent)];
     switch (r.code) {
       case CmdVariableOperation:
         VariableOperation(store, r);
         break;
       case CmdConditionNumber:
-        result = ConditionResult(store, r);
-        break;
-      case CmdCaseLabel:
-        if (result == r.args[0]) {
-          result = -100;
-        } else {
-          while (f.line + 1 < static_cast<std::int32_t>(list.size()) - 1 &&
-                 list[static_cast<std::size_t>(f.line + 1)].indent != r.indent) {
-            ++f.line;
-          }
-        }
-        break;
-      case CmdBranchEnd:
-        result = -100;
-        break;
-      case CmdLoopStart:
-        f.Push(r.indent, 2000000000);
-        break;
-      case CmdLoopCount: {
-        const std::int32_t count = Read(store, r.args[0]);
-        f.Push(r.indent, std::max(count, std::numeric_limits<std::int32_t>::min() + 1) - 1);
-        if (Read(store, r.args[0]) <= 0) f.SkipToLoopEnd();
-        break;
-      }
-      case CmdLoopEnd:
-        if (f.loopCounts.empty()) break;
-        if (f.loopCounts.back() <= 0) {
-          f.Pop();
-        } else {
-          --f.loopCounts.back();
-          f.MoveBack(r.indent);
-        }
-        break;
-      case CmdLoopBreak:
-        f.SkipToLoopEnd();
-        break;
-      case CmdLoopContinue:
-        if (f.loopCounts.empty() || f.loopCounts.back() > 0) {
-          if (!f.loopIndents.empty()) {
-            --f.loopCounts.back();
-            f.MoveBack(f.loopIndents.back());
-          }
-        } else {
-          f.SkipToLoopEnd();
-        }
+        f.ResultOf(r) = ConditionResult(store, r);
         break;
       case CmdJumpToLabel:
-        f.Jump(r.label);
+        f.Jump([&](const Record& line) { return line.label == r.label; });
         break;
       case CmdEndOfList:
         return;
       default:
+        f.RunFlowCommand(r, r.args[0], [&] { return Read(store, r.args[0]); });
         break;
     }
     ++commands;

@@ -121,6 +121,10 @@ std::int32_t ReadEscapeNumber(std::string_view text, std::size_t pos) {
   return static_cast<std::int32_t>(value);
 }
 
+bool MayHoldTextEscapes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '<' || c == '\\'; });
+}
+
 bool HasTextEscapes(std::string_view text) { return !ScanTextEscapes(text, false).tokens.empty(); }
 
 std::string ExpandTextEscapes(std::string text, std::int32_t eventId, std::int32_t commonEventId,
@@ -128,6 +132,8 @@ std::string ExpandTextEscapes(std::string text, std::int32_t eventId, std::int32
                               std::string_view suffix, bool firstLineNumber) {
   if (firstLineNumber) text = TakeFirstLineNumber(std::move(text));
   if (wrap) text = std::string(prefix) + text + std::string(suffix);
+  // Most texts that commands build or compare hold no escape: no scan.
+  if (!MayHoldTextEscapes(text)) return text;
   const TextEscapeContext context{eventId, commonEventId, mapNumber};
   for (int pass = 0; pass < kMostPasses; ++pass) {
     if (!ExpandPass(text, valuesOnly, context)) break;

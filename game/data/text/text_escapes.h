@@ -25,6 +25,12 @@ std::string ExpandTextEscapes(std::string text, std::int32_t eventId, std::int32
                               std::string_view prefix = {}, std::string_view suffix = {},
                               bool firstLineNumber = false);
 
+// Whether `text` holds a byte that every escape, alignment tag and carriage
+// return starts with. A text without one expands to itself; one with one
+// may still hold none (a double-byte character's trail byte can be a
+// backslash). A byte loop: the library's search calls a byte search per byte.
+bool MayHoldTextEscapes(std::string_view text);
+
 // Whether `text` holds anything that expansion replaces or removes (an
 // escape, an alignment tag, a carriage return). Without, ExpandTextEscapes
 // gives the text back as it is, unless it wraps it or takes a first line.

@@ -95,13 +95,18 @@ std::int32_t ReturnTargetFor(const EventInterpreter& interpreter, std::int32_t t
   return target;
 }
 
+// The caller's one child, made in place: any child it had goes first.
+EventInterpreter& FreshChild(EventInterpreter& interpreter) {
+  interpreter.children.clear();
+  return interpreter.children.emplace_back();
+}
+
 // Steps 5 to 8 of a call: arguments, the child, the return value.
 void StartCommonEventChild(EventInterpreter& interpreter, const EventCommand& command,
                            std::int32_t position) {
   PassArguments(interpreter, command, position);
   const CommonEventRecord& callee = g_CommonEvents[static_cast<std::size_t>(position)];
-  interpreter.children.assign(1, EventInterpreter());
-  EventInterpreter& child = interpreter.children.front();
+  EventInterpreter& child = FreshChild(interpreter);
   child.StartInterpreter(&callee.commands, interpreter.mapEvent, position);
   child.depth = interpreter.depth + 1;
   child.main = interpreter.main;
@@ -129,8 +134,7 @@ void CallMapEventPage(EventInterpreter& interpreter, std::int32_t number, std::i
         FormatText(LookupMessage("存在しないマップEv%d,ページ%dを呼び出そうとしました"), number, page + 1));
     return;
   }
-  interpreter.children.assign(1, EventInterpreter());
-  EventInterpreter& child = interpreter.children.front();
+  EventInterpreter& child = FreshChild(interpreter);
   child.ownList =
       page < 0 ? event->commands : event->eventData.pages[static_cast<std::size_t>(page)].commands;
   if (child.ownList.empty()) child.ownList.emplace_back().args = {CmdEndOfList};

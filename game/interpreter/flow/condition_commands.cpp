@@ -140,11 +140,11 @@ CommandResult ExecConditionString(EventInterpreter& interpreter) {
   for (std::int32_t i = 0; i < tests && result == 0; ++i) {
     const auto word = static_cast<std::uint32_t>(ArgAt(command, static_cast<std::size_t>(2 + i)));
     const std::string left = interpreter.GetStringVarRelative(static_cast<std::int32_t>(word & 0xFFFFFFu));
-    const std::string rightSource =
+    std::string rightSource =
         ((word >> 24) & 15u) == 0
             ? StringAt(command, static_cast<std::size_t>(i))
             : interpreter.GetStringVarRelative(ArgAt(command, static_cast<std::size_t>(2 + tests + i)));
-    const std::string right = ExpandForInterpreter(interpreter, rightSource);
+    const std::string right = ExpandForInterpreter(interpreter, std::move(rightSource));
     if (CompareTexts(static_cast<std::int32_t>(word >> 28), left, right)) result = i + 1;
   }
   BranchResultOf(interpreter, command) = result;

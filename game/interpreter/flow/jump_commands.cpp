@@ -23,14 +23,6 @@ std::string Expanded(const EventInterpreter& interpreter, const std::string& tex
   return ExpandTextEscapes(text, interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap);
 }
 
-// Every escape starts with one of these bytes; a text without them expands
-// to itself. A jump compares each label of its list with its target, and
-// most labels are plain names: they are compared without an expansion.
-// (A loop over the bytes: the library's search calls a byte search per byte.)
-bool MayHoldEscapes(const std::string& text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '<' || c == '\\'; });
-}
-
 void ApplyLoopOperation(EventInterpreter& interpreter, std::int32_t operation) {
   if (operation == kLeaveLoop) {
     PopLoop(interpreter);
@@ -78,12 +70,14 @@ CommandResult ExecJumpToLabel(EventInterpreter& interpreter) {
   }
   // A target without escapes is its own expansion: no copy is made of it.
   const std::string& text = StringAt(command, 0);
-  const bool targetHasEscapes = MayHoldEscapes(text);
+  // A jump compares each label of its list with its target, and most labels
+  // are plain names: they are compared without an expansion.
+  const bool targetHasEscapes = MayHoldTextEscapes(text);
   const std::string expandedText = targetHasEscapes ? Expanded(interpreter, text) : std::string();
   const std::string& target = targetHasEscapes ? expandedText : text;
   bool labelHasEscapes = false;
   JumpPlan plan = PlanJump(list, interpreter.line, [&](const std::string& label) {
-    if (!MayHoldEscapes(label)) return label == target;
+    if (!MayHoldTextEscapes(label)) return label == target;
     labelHasEscapes = true;
     return Expanded(interpreter, label) == target;
   });

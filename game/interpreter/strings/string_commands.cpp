@@ -110,7 +110,10 @@ bool RunOperator(StringOperation& operation) {
 }
 
 void Store(StringOperation& operation) {
-  std::string result = operation.loaded + operation.Expand(std::move(operation.source));
+  // The target's text, when loaded, is extended in place: no third string
+  // is made for the sum.
+  std::string result = std::move(operation.loaded);
+  result += operation.Expand(std::move(operation.source));
   if (VariableStore::IsIntegerVar(operation.target)) {
     operation.interpreter.SetVarRelative(operation.target, LeadingDecimalNumber(result));
   } else {
