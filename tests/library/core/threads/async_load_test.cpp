@@ -140,6 +140,50 @@ TEST_F(AsyncLoadTest, JobsRunOldestFirstOnTheWorkerThreads) {
   EXPECT_EQ(Memory_GetAllocCount(), allocationsBefore);
 }
 
+// While it lives, the first `count` resumes find the thread not suspended
+// yet, as for a worker that has marked itself suspended and not reached its
+// suspension.
+class EarlyResumes {
+ public:
+  explicit EarlyResumes(int count) {
+    realResume = g_WinApi.ResumeThread;
+    left = count;
+    g_WinApi.ResumeThread = &Resume;
+  }
+  EarlyResumes(const EarlyResumes&) = delete;
+  EarlyResumes& operator=(const EarlyResumes&) = delete;
+  ~EarlyResumes() { g_WinApi.ResumeThread = realResume; }
+
+  static inline std::atomic<int> left{0};
+
+ private:
+  static win32::DWORD Resume(win32::HANDLE thread) {
+    if (left > 0) {
+      --left;
+      return 0;
+    }
+    return realResume(thread);
+  }
+  static inline decltype(g_WinApi.ResumeThread) realResume = nullptr;
+};
+
+// An added job whose worker had not suspended yet is tried three times and
+// then left to the main thread, whose service starts it; waiting without
+// that service would never see it run.
+TEST_F(AsyncLoadTest, AJobWhoseWorkerHadNotSuspendedYetStartsAtTheMainThreadsService) {
+  StartLoader(2);
+  const EarlyResumes early(4);
+  const int index = AsyncJob_Add(NewRecordingJob(5));
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(EarlyResumes::left.load(), 1);
+  SysLock_Enter(&g_AsyncLoader.lock, __FILE__, __LINE__);
+  EXPECT_EQ(g_AsyncLoader.table[index]->running, 0);
+  EXPECT_EQ(g_AsyncLoader.runningWorkers, 0);
+  SysLock_Leave(&g_AsyncLoader.lock);
+  StartWorkersUntil([] { return AsyncJob_GetCount() == 0; });
+  EXPECT_EQ(Order(), std::vector<int>{5});
+}
+
 TEST_F(AsyncLoadTest, WaitRunsAPendingJobAtOnceOnTheExtraThread) {
   StartLoader(1);
   OccupyAWorker(0);

@@ -8,6 +8,7 @@
 #include <thread>  // also the steady clock: <chrono> itself does not build with CP932 literals
 
 #include "library/core/threads/RzASyncLoad.h"
+#include "library/core/threads/RzASyncLoad_State.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/threads/RzThread.h"
 
@@ -45,12 +46,35 @@ class LoaderTest : public ::testing::Test {
     if (!PollUntil(done, [] { RuZiv::AsyncJob_ServiceMainThread(); })) FAIL() << "the loader did not get there";
   }
 
-  // Waits without serving the main thread.
+  // Waits without serving the main thread. Only for workers that already
+  // run: a job that no worker has taken yet may need the main thread's
+  // service to start (see StartWorkersUntil).
   static void WaitUntil(const std::function<bool()>& done) {
     if (!PollUntil(done, [] {})) FAIL() << "the workers did not get there";
   }
 
+  // Serves the main thread, but holds back the workers' requests (they stay
+  // queued), until `done` holds. A job added while the worker picked for it
+  // has marked itself suspended but not suspended yet (a fresh thread on its
+  // way to its first suspension, or a worker that has just left the lock)
+  // finds no worker: the loader tries that resume three times and leaves
+  // the job to the main thread's service, which wakes a worker later.
+  static void StartWorkersUntil(const std::function<bool()>& done) {
+    HoldRequests(true);
+    const bool arrived = PollUntil(done, [] { RuZiv::AsyncJob_ServiceMainThread(); });
+    HoldRequests(false);
+    if (!arrived) FAIL() << "the workers did not get there";
+  }
+
  private:
+  // While the loader believes the main thread is already serving, a service
+  // call only wakes workers.
+  static void HoldRequests(bool hold) {
+    RuZiv::SysLock_Enter(&RuZiv::g_AsyncLoader.lock, __FILE__, __LINE__);
+    RuZiv::g_AsyncLoader.serving = hold ? 1 : 0;
+    RuZiv::SysLock_Leave(&RuZiv::g_AsyncLoader.lock);
+  }
+
   static bool PollUntil(const std::function<bool()>& done, const std::function<void()>& eachTurn) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < limit) {

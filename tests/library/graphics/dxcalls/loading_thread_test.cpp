@@ -48,7 +48,7 @@ class LoadingThreadTest : public core_test::LoaderTest {
     AsyncJob* job = AsyncJob_AllocWithParams(0);
     job->callback = CallsTheDevice;
     EXPECT_GE(AsyncJob_Add(job), 0);
-    WaitUntil([] { return AsyncJob_GetQueuedRequestCount() == 1; });
+    StartWorkersUntil([] { return AsyncJob_GetQueuedRequestCount() == 1; });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(g_lastCall.method, "") << "the call ran before the main thread served it";
     EXPECT_FALSE(g_workerDone.load()) << "the worker did not wait";
@@ -202,8 +202,8 @@ TEST_F(LoadingThreadTest, TheDirect3D9SearchHandsOverOnlyForAFlagOfOne) {
   AsyncJob* job = AsyncJob_AllocWithParams(0);
   job->callback = CallsTheDevice;
   ASSERT_GE(AsyncJob_Add(job), 0);
-  // Not served: the worker finishes all the same.
-  WaitUntil([] { return g_workerDone.load(); });
+  // Requests held back: the worker finishes all the same.
+  StartWorkersUntil([] { return g_workerDone.load(); });
   EXPECT_EQ(g_workerResult, 0);
   EXPECT_NE(searchedOn, std::this_thread::get_id());
   EXPECT_NE(searchedOn, std::thread::id{});
