@@ -13,7 +13,6 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
-#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawStateSend.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_GraphDraw.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_UserShaderDraw.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
@@ -83,16 +82,14 @@ void ResolveDrawn(ObjectHandle destination) {
     Graphics_D3D9_Texture_ResolveMSAA(data, 0);
 }
 
-// The strip drawn with whatever the user-shader selection holds; a shadow
-// map read (`mapTexture`) is bound to stage 0 by its texture.
-void Draw(d3d9::IDirect3DSurface9* target, const float* vertices, bool quad,
-          d3d9::IDirect3DTexture9* mapTexture) {
+// The strip drawn with whatever the user-shader selection holds (its
+// set-up finds a shadow map's texture by the handle as it finds a graph's).
+void Draw(d3d9::IDirect3DSurface9* target, const float* vertices, bool quad) {
   Graphics_Hardware_FlushBatch(0);
   Model_FlushPendingDraw();
   Graphics_D3D9_StateCache_SetRenderTarget(target, 0);
   Graphics_D3D9_BeginScene();
   Graphics_D3D9_SetupUserShaderDraw(0, 0, 1, 1);
-  if (mapTexture != nullptr) Graphics_D3D9_DrawState_BindTexture(0, mapTexture);
   for (int sampler = 0; sampler < 2; ++sampler)
     Graphics_D3D9_StateCache_SetTextureAddress(kAddressClamp, sampler);
   Graphics_D3D9_StateCache_SetFVF(quad ? kQuadFormat : kPlainFormat);
@@ -234,8 +231,7 @@ int ImageFilter_D3D9_DrawPass(int divisor, const ImageFilterRun* run, const floa
     Graphics_Shader_BindTexture(1, run->blendSource);
   }
   Graphics_Shader_BindTexture(0, read);
-  Draw(target, vertices != nullptr ? vertices : plain, vertices != nullptr,
-       source.shadowMap != nullptr ? source.texture : nullptr);
+  Draw(target, vertices != nullptr ? vertices : plain, vertices != nullptr);
   ResolveDrawn(run->destination);
   return 0;
 }
