@@ -41,6 +41,8 @@ class FontTest : public core_test::LoaderTest {
   ~FontTest() override {
     RuZiv::Font_TerminateSystem();
     RuZiv::Library_SetAsyncLoading(0);
+    // The workers end before the bound table is emptied under them.
+    FinishLoader();
     RuZiv::g_FontCreateSettings = {};
     RuZiv::g_DefaultFontParams = {};
     RuZiv::g_WindowState = savedWindow_;
@@ -58,8 +60,11 @@ class FontTest : public core_test::LoaderTest {
     ASSERT_EQ(RuZiv::Font_InitializeSystem(), 0);
   }
 
-  // Binds the stand-ins again after an export changed.
-  static void Rebind() {
+  // Binds the stand-ins again after an export changed. The table is empty
+  // for a moment, so no worker of the loader may be running: change
+  // exports before StartLoader.
+  void Rebind() {
+    ASSERT_FALSE(LoaderStarted()) << "the loader's workers call through the table being rebound";
     RuZiv::WinApi_UnbindAll();
     RuZiv::WinApi_BindAll();
   }

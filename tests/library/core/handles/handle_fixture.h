@@ -21,6 +21,8 @@ class HandleTest : public LoaderTest {
     for (int type : {kType, kType + 1}) RuZiv::g_HandleTypeTable[type] = RuZiv::HandleTypeRecord{};
   }
   ~HandleTest() override {
+    // A job still in the table may use the type being unregistered.
+    FinishLoader();
     for (int type : {kType, kType + 1}) RuZiv::HandleType_Unregister(type);
   }
 

@@ -16,13 +16,7 @@ namespace core_test {
 
 class LoaderTest : public ::testing::Test {
  protected:
-  ~LoaderTest() override {
-    if (started_) {
-      ServeUntil([] { return RuZiv::AsyncJob_GetCount() == 0; });
-      RuZiv::AsyncJob_StopThreads();
-      RuZiv::AsyncJob_Stop();
-    }
-  }
+  ~LoaderTest() override { FinishLoader(); }
 
   // threadCount 0 leaves the allowed count to the processor count.
   void StartLoader(int threadCount, int processors = 8) {
@@ -38,6 +32,18 @@ class LoaderTest : public ::testing::Test {
     RuZiv::AsyncJob_Stop();
     started_ = false;
   }
+
+  // Lets the jobs still in the table end, then stops the loader. A derived
+  // fixture that changes what its workers call through (the bound DLL
+  // table) calls this first: a worker on its way to suspension still takes
+  // and leaves the loader's lock through that table.
+  void FinishLoader() {
+    if (!started_) return;
+    ServeUntil([] { return RuZiv::AsyncJob_GetCount() == 0; });
+    StopLoader();
+  }
+
+  bool LoaderStarted() const { return started_; }
 
   // Serves the main thread, as the message pump would, until `done` holds;
   // fails the test after a minute. The limit only catches a loader that

@@ -70,7 +70,7 @@ class GlyphRenderTest : public FontTest {
     g_createdHeights.clear();
     g_outlineRequests.clear();
   }
-  static void Replace(const char* name, win32::FARPROC function) {
+  void Replace(const char* name, win32::FARPROC function) {
     win32::SetModuleExport("gdi32.dll", name, function);
     Rebind();
   }

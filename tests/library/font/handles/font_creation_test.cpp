@@ -247,11 +247,11 @@ TEST_F(FontCreationTest, AsynchronousCreationMakesTheSameFontAsSynchronous) {
 }
 
 TEST_F(FontCreationTest, AFailedAsynchronousCreationLeavesNoHandle) {
-  StartLoader(4);
-  Start();
   // Without CreateFontW no GDI font can be made.
   win32::SetModuleExport("gdi32.dll", "CreateFontW", nullptr);
   Rebind();
+  StartLoader(4);
+  Start();
   Library_SetAsyncLoading(1);
   const int handle = CreateFontToHandle("DejaVu Sans", 16, 4, 0, 5, 0, 0, -1);
   Library_SetAsyncLoading(0);
