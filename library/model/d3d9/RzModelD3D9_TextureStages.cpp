@@ -10,6 +10,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/model/RzModelDefaultTextures.h"
 #include "library/model/RzModelMath.h"
 #include "library/model/RzModelSystem.h"
@@ -27,6 +28,7 @@ constexpr int kVertexFloatFile = 0;
 constexpr int kPixelFloatFile = 3;
 constexpr int kMaterialArea = 2;
 constexpr int kShaderSlots = 11;
+constexpr int kBrightnessSlot = 6;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 bool IsToon(int type) { return type == 1 || type == 2; }
@@ -135,6 +137,16 @@ void SendTexCoordRows(const ModelMesh* mesh) {
                                    kModelD3D9TexCoordRegister, rows, 2, 0);
 }
 
+// The back end's colour-to-full-brightness lookup, bound straight to its
+// sampler (the record has no volume textures) and kept in the texture
+// cache so that the next bind there is sent.
+void BindBrightnessVolume() {
+  d3d9::IDirect3DVolumeTexture9* volume = g_D3D9DeviceInfo.maxBrightnessVolume;
+  if (volume == nullptr) return;
+  GraphicsApi_IDirect3DDevice9_SetTexture(kBrightnessSlot, volume);
+  g_D3D9StateCache.textureStages[kBrightnessSlot].texture = volume;
+}
+
 void ShaderSlot(D3D9DrawStateRecord* state, int slot, ObjectHandle graph, const ModelTexture* sampling) {
   state->stages[slot].texture = AsTexture(graph);
   ModelD3D9_SetSampling(slot, sampling);
@@ -175,7 +187,7 @@ void ShaderPathStages(D3D9DrawStateRecord* state, const ModelMesh* mesh) {
       ShaderSlot(state, 5, ModelD3D9_SphereGraphOf(sphere, material->sphereMapMode), sphere);
     }
     // Slot 6 is the brightness lookup: linear, clamped.
-    ModelD3D9_SetLinearClampedSampling(6);
+    ModelD3D9_SetLinearClampedSampling(kBrightnessSlot);
   }
   if (material->diffuseTextureCount > 1) {
     const ModelTexture* layer = ModelD3D9_TextureAt(mesh, material->secondDiffuseTexture);
@@ -197,9 +209,7 @@ void ShaderPathStages(D3D9DrawStateRecord* state, const ModelMesh* mesh) {
   }
   state->stageCount = kShaderSlots;
   Graphics_D3D9_DrawState_SetupExternal(state, 1, 1, 1);
-  // The type-1 pixel shaders work out the full-brightness colour
-  // themselves, exactly, rather than through the back end's 128-step
-  // volume lookup, so slot 6 only keeps its sampling.
+  if (type == 1 && state->stages[kBrightnessSlot].texture == nullptr) BindBrightnessVolume();
   Graphics_D3D9_StateCache_ResetTexCoordIndex();
 }
 

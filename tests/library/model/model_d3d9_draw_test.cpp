@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,8 @@ class ModelD3D9Draw : public ModelD3D9DeviceTest {
     g_ModelSystem.worldIsIdentity = worldIsIdentity;
   }
 
-  // The back end has no model shader for normal-mapped materials (their
-  // lists take the fixed-function path): material 1 loses its normal map
-  // so that the four-bone list draws from its chunk.
+  // Material 1 loses its normal map, so that the four-bone list's chunk
+  // has the layout without a tangent frame.
   static void DropNormalMap(ModelBaseHandleData* base) { base->materials[1].normalMapCount = 0; }
 
   // A built base and one model: frame 0's bones point at skin matrices
@@ -191,8 +191,7 @@ class ModelD3D9Draw : public ModelD3D9DeviceTest {
     out.swap(vertexSlots_);
     return out;
   }
-  // Fog on: the vertex index gets a fog digit, for which the table holds
-  // no code.
+  // Fog on (linear): the vertex index gets a fog digit.
   static void FogOn(bool on) {
     g_D3D9StateCache.fogEnable = on ? 1 : 0;
     g_D3D9StateCache.fogKind = on ? 3 : 0;
@@ -352,11 +351,11 @@ TEST_F(ModelD3D9Draw, TheListFilterHoldsInBothPassesAndOnlyOutlinedListsGetAnOut
   Model_Hardware_DrawMesh(&mesh, 0);
   EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 0, 2}}));
   model->outlineOff = 0;
-  // Into a shadow map the main pass finds no model shader (the table has
-  // no shadow-map pass) and goes the fixed way; no outline follows.
+  // Into a shadow map the main pass draws with the shadow-map pass's
+  // shaders; no outline follows.
   g_GraphicsState.shadowMapDrawing = 1;
   Model_Hardware_DrawMesh(&mesh, 0);
-  EXPECT_TRUE(Draws().empty());
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 0, 2}}));
   g_GraphicsState.shadowMapDrawing = 0;
   // Widths both zero: no outline, but the lighting switch is put back.
   mesh.material->outlineWidths[0] = 0.0f;
@@ -390,23 +389,17 @@ TEST_F(ModelD3D9Draw, AListWithoutADeviceFormTakesTheFixedFunctionPathAlone) {
   EXPECT_EQ(drawsInOrder.back(), "DrawIndexedPrimitive");
 }
 
-// Without the back end's shader for a list (the table has no fogged
-// variant), every list goes the fixed way; an invisible mesh sends nothing
-// at all.
+// Without programmable shaders every list goes the fixed way; an
+// invisible mesh sends nothing at all.
 TEST_F(ModelD3D9Draw, NoShaderAndNoAlphaDrawNothingFromChunks) {
   ModelHandleData* model = MakeDrawnModel();
-  FogOn(true);
+  g_D3D9ProgrammableShadersInUse = 0;
   Forget();
   Model_Hardware_DrawMesh(&model->meshes[1], -1);
   EXPECT_TRUE(Draws().empty());
-  FogOn(false);
+  g_D3D9ProgrammableShadersInUse = 1;
   Model_Hardware_DrawMesh(&model->meshes[1], -1);
   EXPECT_EQ(Draws().size(), 1u);
-  // Nor for a normal-mapped material.
-  ModelHandleData* mapped = MakeDrawnModel(0, true);
-  Forget();
-  Model_Hardware_DrawMesh(&mapped->meshes[1], -1);
-  EXPECT_TRUE(Draws().empty());
   Forget();
   model->meshes[0].material->diffuse[3] = 1e-7f;
   Model_Hardware_DrawMesh(&model->meshes[0], -1);
@@ -557,10 +550,10 @@ TEST_F(ModelD3D9Draw, TheOutlineIsNeverThinnerOnScreenThanItsDotWidth) {
   }
 }
 
-// A normal-mapped toon quad: the main pass finds no normal-mapped shader
-// and goes the fixed way; the outline shader has no tangent digit, yet the
-// quad's chunk holds tangent-frame vertices, so the outline is drawn with
-// the declaration of that layout (the normal after the tangent frame).
+// A normal-mapped toon quad: the main pass draws with the tangent frame;
+// the outline shader has no tangent digit, yet the quad's chunk holds
+// tangent-frame vertices, so the outline is drawn with the declaration of
+// that layout too (the normal after the tangent frame).
 TEST_F(ModelD3D9Draw, TheOutlineOfANormalMappedListReadsItsChunkWithTheTangentFrame) {
   const ObjectHandle baseHandle = MakeHandBase();
   DropNormalMap(Base(baseHandle));
@@ -571,8 +564,9 @@ TEST_F(ModelD3D9Draw, TheOutlineOfANormalMappedListReadsItsChunkWithTheTangentFr
   quad.material->outlineWidths[0] = 0.01f;
   Forget();
   Model_Hardware_DrawMesh(&quad, -1);
-  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 6, 1}}));
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 0, 2}, {0, 4, 6, 1}}));
   const std::vector<std::string> pipeline = Pipeline(model->base);
+  EXPECT_NE(std::find(pipeline.begin(), pipeline.end(), "SetVertexDeclaration t1s0n2"), pipeline.end());
   EXPECT_NE(std::find(pipeline.begin(), pipeline.end(), "SetVertexDeclaration t1s0n1"), pipeline.end());
   EXPECT_EQ(std::find(pipeline.begin(), pipeline.end(), "SetVertexDeclaration t0s0n1"), pipeline.end());
 }
@@ -590,6 +584,105 @@ TEST_F(ModelD3D9Draw, TheOutlineWidthSentIsMeasuredThroughTheWorldMatrix) {
   float sent[4];
   std::memcpy(sent, g_D3D9ShaderConstantCache.blocks[0][2].data + kModelD3D9OutlineWidthRegister * 16, sizeof sent);
   EXPECT_NEAR(sent[0], 0.0225f, 0.0225f * 1e-5);
+}
+
+// Each feature a material or the scene may add to the shader-variant
+// indices has its variant: the four-bone list of such a mesh is drawn from
+// its chunk with one indexed draw, skinned by its vertex shader, and never
+// through the fixed-function path (no vertex image skinned on the CPU, no
+// DrawIndexedPrimitiveUP).
+TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
+  struct Feature {
+    const char* name;
+    bool normalMap;
+    std::function<void(ModelMesh&)> on;
+    std::function<void(ModelMesh&)> off;
+  };
+  const auto nothing = [](ModelMesh&) {};
+  std::vector<Feature> features = {
+      {"plain", false, nothing, nothing},
+      {"fog", false, [](ModelMesh&) { FogOn(true); }, [](ModelMesh&) { FogOn(false); }},
+      {"normal map", true, nothing, nothing},
+      {"specular", false, [](ModelMesh& m) { m.material->specular[0] = 0.5f; }, nothing},
+      {"specular map", false, [](ModelMesh& m) { m.material->specularMapCount = 1; }, nothing},
+      {"second layer", false,
+       [](ModelMesh& m) {
+         m.material->diffuseTextureCount = 2;
+         m.material->secondTextureBlend = 2;
+       },
+       nothing},
+      {"toon type 1 with highlight added", false,
+       [](ModelMesh& m) {
+         m.material->base->type = 1;
+         m.material->specular[0] = 0.5f;
+         m.material->specularGradationBlend = 1;
+       },
+       nothing},
+      {"toon type 2 with sphere", false,
+       [](ModelMesh& m) {
+         m.material->base->type = 2;
+         m.material->sphereMapTexture = 0;
+         m.material->sphereMapMode = 1;
+       },
+       nothing},
+      {"drawing into a shadow map", false, [](ModelMesh&) { g_GraphicsState.shadowMapDrawing = 1; },
+       [](ModelMesh&) { g_GraphicsState.shadowMapDrawing = 0; }},
+      // A handle that resolves to no map: the slot stays empty.
+      {"reading a shadow map", false, [](ModelMesh&) { g_GraphicsState.shadowMapSlots[0] = 0x7ABC; },
+       [](ModelMesh&) { g_GraphicsState.shadowMapSlots[0] = 0; }},
+  };
+  for (int type = 3; type <= 8; ++type) {
+    features.push_back({"special type", false, [type](ModelMesh& m) {
+                          m.material->base->type = type;
+                          FogOn(true);
+                        },
+                        [](ModelMesh&) { FogOn(false); }});
+  }
+  g_D3D9StateCache.lighting = 1;
+  g_D3D9StateCache.lightEnabled[0] = 1;
+  g_D3D9StateCache.lights[0].Type = d3d9::D3DLIGHT_DIRECTIONAL;
+  for (const Feature& feature : features) {
+    SCOPED_TRACE(feature.name);
+    ModelHandleData* model = MakeDrawnModel(0, feature.normalMap);
+    ModelMesh& triangle = model->meshes[1];
+    ModelBaseTriangleList& list = model->base->triangleLists[1];
+    feature.on(triangle);
+    Forget();
+    Model_Hardware_DrawMesh(&triangle, -1);
+    feature.off(triangle);
+    EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 3, 0, 1}}));
+    const std::vector<std::string> pipeline = Pipeline(model->base);
+    EXPECT_EQ(std::find(pipeline.begin(), pipeline.end(), "DrawIndexedPrimitiveUP"), pipeline.end());
+    EXPECT_EQ(list.d3d9SystemVertices, nullptr) << "skinned on the CPU";
+  }
+}
+
+// The toon type-1 shaders' colour-to-full-brightness lookup: the main pass
+// on the shader path binds the back end's volume texture to sampler 6 and
+// keeps it in the texture cache; toon type 2 and the standard material
+// leave the sampler alone.
+TEST_F(ModelD3D9Draw, AToonType1MeshBindsTheBrightnessVolumeToSampler6) {
+  // A stand-in: the recording device keeps the pointers it is given.
+  char mark = 0;
+  auto* volume = reinterpret_cast<d3d9::IDirect3DVolumeTexture9*>(&mark);
+  g_D3D9DeviceInfo.maxBrightnessVolume = volume;
+  std::size_t textureCallsSeen = Sent().textureCalls.size();
+  ModelHandleData* model = MakeDrawnModel();
+  ModelMesh& quad = model->meshes[0];
+  for (int type : {1, 2, 0}) {
+    SCOPED_TRACE(type);
+    quad.material->base->type = type;
+    g_D3D9StateCache.textureStages[6].texture = nullptr;
+    Forget();
+    Model_Hardware_DrawMesh(&quad, 0);
+    EXPECT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(g_D3D9StateCache.textureStages[6].texture, type == 1 ? volume : nullptr);
+    const auto& calls = Sent().textureCalls;
+    const bool bound = std::find(calls.begin() + static_cast<std::ptrdiff_t>(textureCallsSeen), calls.end(),
+                                 std::pair<d3d9::DWORD, const void*>(6, volume)) != calls.end();
+    EXPECT_EQ(bound, type == 1);
+    textureCallsSeen = calls.size();
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,8 +168,10 @@ TEST_F(ModelD3D9ShaderPixels, EveryModelShaderOfTheTableCompiles) {
       ++pixel;
     }
   }
-  EXPECT_EQ(vertex, 48);
-  EXPECT_EQ(pixel, 16);
+  // Vertex: 192 main, 6 into a shadow map, 24 outline; pixel: 1 into a
+  // shadow map, 192 main.
+  EXPECT_EQ(vertex, 222);
+  EXPECT_EQ(pixel, 193);
   // Main and outline passes of rigid, four-bone and eight-bone lists, unlit
   // and lit, with and without highlights; standard and both toon types.
   for (int skin = 0; skin < 3; ++skin)
@@ -182,9 +185,24 @@ TEST_F(ModelD3D9ShaderPixels, EveryModelShaderOfTheTableCompiles) {
   for (int p : {0, 1, 1920, 1920 + 160 + 80 + 1, 2880 + 320, 2880 + 640 + 1}) {
     EXPECT_GE(Graphics_D3D9_ModelPixelShaderSlot(p), kD3D9ModelPixelSlotBase) << p;
   }
-  // No code: fog, the shadow-map pass, normal maps, second layers, type 5.
-  for (int v : {40, 3840}) EXPECT_EQ(Graphics_D3D9_ModelVertexShaderSlot(v), -1) << v;
-  for (int p : {20, 3840, 5 * 230400}) EXPECT_EQ(Graphics_D3D9_ModelPixelShaderSlot(p), -1) << p;
+  // Fog, the shadow-map pass, shadow maps read, normal and specular maps,
+  // second layers and the special types have theirs, each its own.
+  std::vector<int> vertexSlots, pixelSlots;
+  for (int v : {0, 40, 80, 120, 160, 960, 3840, 7680, 7680 + 120})
+    vertexSlots.push_back(Graphics_D3D9_ModelVertexShaderSlot(v));
+  for (int p : {0, 20, 40, 3840, 2 * 3840, 3 * 3840, 4 * 3840, 19200, 4 * 19200})
+    pixelSlots.push_back(Graphics_D3D9_ModelPixelShaderSlot(p));
+  for (const std::vector<int>* slots : {&vertexSlots, &pixelSlots}) {
+    for (int slot : *slots) EXPECT_GE(slot, 0);
+    EXPECT_EQ(std::set<int>(slots->begin(), slots->end()).size(), slots->size());
+  }
+  // Types 3-8 share the standard material's pixel shader.
+  for (int type = 3; type <= 8; ++type)
+    EXPECT_EQ(Graphics_D3D9_ModelPixelShaderSlot(type * 230400 + 3840), Graphics_D3D9_ModelPixelShaderSlot(3840));
+  // Digits no draw produces have none: a second shadow bit, a toon option
+  // on the standard material, type 1 in the type digit.
+  for (int v : {2 * 960, 11520}) EXPECT_EQ(Graphics_D3D9_ModelVertexShaderSlot(v), -1) << v;
+  for (int p : {2 * 19200, 8 * 19200, 80, 230400}) EXPECT_EQ(Graphics_D3D9_ModelPixelShaderSlot(p), -1) << p;
 }
 
 // The rigid quad and its outline through the built-in shaders, drawn as the

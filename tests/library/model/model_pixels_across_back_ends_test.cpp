@@ -90,9 +90,9 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   }
 
   // The quad's model in the builder's layer, its buffers built; with
-  // `skinned` the four-bone triangle (material 1 without its normal map,
-  // for which no back end has a model shader) and the eight-bone triangle
-  // are drawn beside it.
+  // `skinned` the four-bone triangle (material 1 without its normal map:
+  // the pictures stay flat) and the eight-bone triangle are drawn beside
+  // it.
   ModelMesh* MakeQuad(ModelBuilder& builder) {
     const ObjectHandle base = builder.MakeBase(HandModelLayout());
     for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(kVertexColour, kVertexColour + 4, r.diffuse);
@@ -102,6 +102,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     geometry_.Attach(ModelBuilder::Base(base));
     if (skinned_) ModelBuilder::Base(base)->materials[1].normalMapCount = 0;
     ModelHandleData* model = ModelBuilder::Model(builder.MakeModel(base));
+    ModelBuilder::Base(base)->materials[0].type = quadType_;
     EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
     const float(&world)[3][4] = skinned_ ? kWorldBeside : kWorld;
     PlaceWorld(model, world);
@@ -277,6 +278,8 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
 
   HandModelGeometry geometry_;
   bool skinned_ = false;
+  // The shading type of the quad's material.
+  int quadType_ = 0;
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
 };
@@ -330,15 +333,13 @@ Pixels SkinnedReference(const HandModelGeometry& geometry, double centre, int* q
   return picture;
 }
 
-TEST_F(ModelPixelsAcrossBackEnds, TheQuadDrawsAlikeThroughBothBackEndsButForThePixelCentres) {
-  Pixels d3d9Picture, d3d11Picture;
-  if (!DrawOnD3D9(&d3d9Picture)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
-  ASSERT_TRUE(DrawOnD3D11(&d3d11Picture)) << d3d11::LastDeviceFailure();
+// Each back end's quad against the reference of its pixel centres, and
+// the two apart only where those references are.
+void ExpectTheQuadAlike(const HandModelGeometry& geometry, const Pixels& d3d9Picture, const Pixels& d3d11Picture) {
   ASSERT_EQ(d3d9Picture.size(), d3d11Picture.size());
-
   int covered9 = 0, covered11 = 0;
-  const Pixels reference9 = Reference(geometry_, 0.0, &covered9);
-  const Pixels reference11 = Reference(geometry_, 0.5, &covered11);
+  const Pixels reference9 = Reference(geometry, 0.0, &covered9);
+  const Pixels reference11 = Reference(geometry, 0.5, &covered11);
   const Tally against9 = Compare(d3d9Picture, reference9);
   const Tally against11 = Compare(d3d11Picture, reference11);
   const Tally between = Compare(d3d9Picture, d3d11Picture);
@@ -361,6 +362,27 @@ TEST_F(ModelPixelsAcrossBackEnds, TheQuadDrawsAlikeThroughBothBackEndsButForTheP
   std::printf("beyond: %d on the edges the centres move across, %d otherwise\n", explained, unexplained);
   EXPECT_EQ(unexplained, 0);
   EXPECT_EQ(explained, between.beyond);
+}
+
+TEST_F(ModelPixelsAcrossBackEnds, TheQuadDrawsAlikeThroughBothBackEndsButForThePixelCentres) {
+  Pixels d3d9Picture, d3d11Picture;
+  if (!DrawOnD3D9(&d3d9Picture)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+  ASSERT_TRUE(DrawOnD3D11(&d3d11Picture)) << d3d11::LastDeviceFailure();
+  ExpectTheQuadAlike(geometry_, d3d9Picture, d3d11Picture);
+}
+
+// The special shading types 3-8 take no light and no fog on either back
+// end (Direct3D 9 through their model shaders): the unlit quad of each
+// draws as the standard one does.
+TEST_F(ModelPixelsAcrossBackEnds, TheSpecialTypesDrawAlikeThroughBothBackEnds) {
+  for (int type = 3; type <= 8; ++type) {
+    SCOPED_TRACE(type);
+    quadType_ = type;
+    Pixels d3d9Picture, d3d11Picture;
+    if (!DrawOnD3D9(&d3d9Picture)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+    ASSERT_TRUE(DrawOnD3D11(&d3d11Picture)) << d3d11::LastDeviceFailure();
+    ExpectTheQuadAlike(geometry_, d3d9Picture, d3d11Picture);
+  }
 }
 
 // The quad and the four- and eight-bone triangles through Direct3D 9's

@@ -16,6 +16,17 @@ namespace {
 d3d9::IDirect3DVertexShader9* g_VertexShaders[kD3D9ModelCodeSlots] = {};
 d3d9::IDirect3DPixelShader9* g_PixelShaders[kD3D9ModelCodeSlots] = {};
 
+// The families' first slots (base.pack).
+constexpr int kMainVertexSlots = 0;
+constexpr int kShadowDrawingVertexSlots = 192;
+constexpr int kOutlineVertexSlots = 198;
+constexpr int kShadowDrawingPixelSlot = kD3D9ModelPixelSlotBase;
+constexpr int kMainPixelSlots = kD3D9ModelPixelSlotBase + 1;
+// The forms of the main pixel family: standard by second layer 0-4, then
+// the toon types' options.
+constexpr int kToonType1Forms = 5;
+constexpr int kToonType2Forms = 9;
+
 int Digit(int value, int unit, int radix) { return (value / unit) % radix; }
 
 D3D9ShaderFunction CodeOf(int slot) {
@@ -39,19 +50,27 @@ void ReleaseAll(T* (&shaders)[kD3D9ModelCodeSlots]) {
 }  // namespace
 
 int Graphics_D3D9_ModelVertexShaderSlot(int v) {
-  if (v < 0) return -1;
+  if (v < 0 || v / 11520 != 0) return -1;
   const int specular = Digit(v, 1, 2);
   const int lit = Digit(v, 2, 20) != 0 ? 1 : 0;
   const int fog = Digit(v, 40, 4);
   const int tangent = Digit(v, 160, 2);
   const int skin = Digit(v, 320, 3);
+  const int shadow = Digit(v, 960, 4);
   const int pass = Digit(v, 3840, 3);
-  if (fog != 0 || pass == 1 || v / 11520 != 0) return -1;
-  return ((skin * 2 + tangent) * 3 + pass) * 4 + lit * 2 + specular;
+  if (shadow > 1) return -1;
+  switch (pass) {
+    case 0:
+      return kMainVertexSlots + specular + 2 * (lit + 2 * (fog + 4 * (tangent + 2 * (skin + 3 * shadow))));
+    case 1:
+      return kShadowDrawingVertexSlots + tangent + 2 * skin;
+    default:
+      return kOutlineVertexSlots + fog + 4 * (tangent + 2 * skin);
+  }
 }
 
 int Graphics_D3D9_ModelPixelShaderSlot(int p) {
-  if (p < 0) return -1;
+  if (p < 0 || p / 2073600 != 0) return -1;
   const int specular = Digit(p, 1, 2);
   const int normalMap = Digit(p, 20, 2);
   const int specularMap = Digit(p, 40, 2);
@@ -60,19 +79,28 @@ int Graphics_D3D9_ModelPixelShaderSlot(int p) {
   const int sphere = Digit(p, 320, 3);
   const int toon = Digit(p, 960, 4);  // 0 none, 2 type 1, 3 type 2
   const int layers = Digit(p, 3840, 5);
-  const int group = Digit(p, 19200, 12);
+  const int group = Digit(p, 19200, 12);  // shadow read + 4 x drawing into a shadow map
   const int type = Digit(p, 230400, 9);
-  if (normalMap != 0 || specularMap != 0 || layers != 0 || group != 0 || type != 0 || p / 2073600 != 0) return -1;
+  if (group % 4 > 1 || group >= 8) return -1;
+  if (group >= 4) return kShadowDrawingPixelSlot;
+  int form = 0;
   switch (toon) {
     case 0:
-      return toonHighlight == 0 && rampMultiplied == 0 && sphere == 0 ? kD3D9ModelPixelSlotBase + specular : -1;
+      if (toonHighlight != 0 || rampMultiplied != 0 || sphere != 0 || (type >= 1 && type <= 2)) return -1;
+      form = layers;
+      break;
     case 2:
-      return sphere == 0 ? kD3D9ModelPixelSlotBase + 2 + (rampMultiplied * 2 + toonHighlight) * 2 + specular : -1;
+      if (sphere != 0 || type != 0) return -1;
+      form = kToonType1Forms + rampMultiplied * 2 + toonHighlight;
+      break;
     case 3:
-      return toonHighlight == 0 && rampMultiplied == 0 ? kD3D9ModelPixelSlotBase + 10 + sphere * 2 + specular : -1;
+      if (toonHighlight != 0 || rampMultiplied != 0 || type != 0) return -1;
+      form = kToonType2Forms + sphere;
+      break;
     default:
       return -1;
   }
+  return kMainPixelSlots + specular + 2 * (normalMap + 2 * (specularMap + 2 * (group + 2 * form)));
 }
 
 int Graphics_D3D9_Model_SetupShader(int vertexIndex, int, int pixelIndex, int) {

@@ -3,21 +3,25 @@
 // indices decoded into slots of the package's model code table, the
 // shaders made from those slots on first use and set on the device.
 //
-// Slot layout. Vertex shaders, slots 0-71: ((skin class x 2 + tangent
-// frame) x 3 + pass) x 4 + lit x 2 + specular, where lit says that the
-// light-combination digit names some light (the shader reads which from
-// the light switches) and the shadow-map pass (1) has no code. Pixel
-// shaders from slot 128: standard 128 + specular; toon type 1 130 +
-// (ramp multiplied x 2 + toon highlight added) x 2 + specular; toon type 2
-// 138 + sphere x 2 + specular (sphere 0 none, 1 multiplied, 2 added).
-// Fog, shadow maps, second texture layers, normal and specular maps,
-// shading types 3-8 and the per-pixel-lighting pairs have no code: their
-// lookup fails and the renderer draws those lists with the fixed-function
-// pipeline.
+// Slot layout (each family one source that decodes its VARIANT the same
+// way, base.pack). Vertex shaders: the main pass at 0 + specular + 2 (lit
+// + 2 (fog + 4 (tangent frame + 2 (skin class + 3 shadow read)))), where
+// lit says that the light-combination digit names some light (the shader
+// reads which from the light switches); drawing into a shadow map at 192 +
+// tangent + 2 skin; the outline at 198 + fog + 4 (tangent + 2 skin). Pixel
+// shaders from slot 256: drawing into a shadow map 256; else 257 +
+// specular + 2 (normal map + 2 (specular map + 2 (shadow read + 2 form))),
+// the form 0-4 standard by second layer (0 none, else the layer-1 blend
+// type + 1), 5 + (ramp multiplied x 2 + toon highlight added) toon type
+// 1, 9 + sphere (0 none, 1 multiplied, 2 added) toon type 2. Shading types
+// 3-8 take the standard form: what sets them apart is in their vertex
+// index, which has no light, fog or pass. The light-combination digits of
+// the pixel index choose nothing (the lights' data reaches the pixel
+// shader from the vertex shader), nor do the per-pixel-lighting indices.
 
 namespace RuZiv {
 
-inline constexpr int kD3D9ModelPixelSlotBase = 128;
+inline constexpr int kD3D9ModelPixelSlotBase = 256;
 
 // The code-table slot of a vertex or pixel index, -1 when it has none.
 int Graphics_D3D9_ModelVertexShaderSlot(int vertexIndex);

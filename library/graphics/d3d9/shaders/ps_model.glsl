@@ -1,19 +1,69 @@
 #version 330 core
-// The model pixel shaders. TYPE 0 standard: texture 0 x the lit colour,
-// plus the highlight with SPECULAR 1. TYPE 1 and 2 are the toon materials,
-// combined as the fixed-function stages combine them from the software
-// lighting's values: type 1 scales the base colour by the lit sum brought
-// to full brightness and blends in the diffuse ramp (t3, by its alpha;
-// RAMP_MODULATE 1 multiplies instead) at the colour sum's largest
-// component, then the specular ramp (t4) at the specular sum's
-// (TOON_SPECULAR 1 adds it, else blends by its alpha); type 2 takes the
-// base colour x the diffuse sum + the ambient sum, the sphere map (t5;
-// SPHERE 1 multiplies, 2 adds) at the view-space normal, the diffuse ramp
-// at the intensity and adds the highlight. The texture factor's alpha
-// (c5) scales the result's alpha.
+// The model pixel shaders, one source for every variant. DEPTH 1 is the
+// shader of drawing into a shadow map: the depth in every channel, the
+// alpha of the texture and the colour. Otherwise VARIANT is decoded in the
+// order the back end numbers it (RzGraphicsD3D9_ModelShaders.cpp):
+//   SPECULAR + 2 (NORMAL_MAP + 2 (SPECULAR_MAP + 2 (SHADOW + 2 FORM)))
+// FORM 0-4 the standard material (shading types 0 and 3-8, whose vertex
+// shaders take no light, fog or pass) with no second layer (0) or the
+// layer in slot 7 over it by its blend (1 by its alpha, 2 added, 3
+// multiplied, 4 multiplied twice); 5-8 toon type 1 by (ramp multiplied x 2
+// + toon highlight added); 9-11 toon type 2 by sphere (none, multiplied,
+// added).
+//
+// TYPE 0 standard: texture 0 x the lit colour, plus the highlight with
+// SPECULAR 1. TYPE 1 and 2 are the toon materials, combined as the
+// fixed-function stages combine them from the software lighting's values:
+// type 1 scales the base colour by the lit sum brought to full brightness
+// and blends in the diffuse ramp (t3, by its alpha; RAMP_MODULATE 1
+// multiplies instead) at the colour sum's largest component, then the
+// specular ramp (t4) at the specular sum's (TOON_SPECULAR 1 adds it, else
+// blends by its alpha); type 2 takes the base colour x the diffuse sum +
+// the ambient sum, the sphere map (t5; SPHERE 1 multiplies, 2 adds) at the
+// view-space normal, the diffuse ramp at the intensity and adds the
+// highlight. NORMAL_MAP 1 lights each pixel with the normal of slot 1 in
+// the vertex's tangent frame instead of the vertex's sums; SPECULAR_MAP 1
+// scales the highlight by slot 2; SHADOW 1 takes each light's share off
+// where a shadow map it casts into (slots 8-10) holds a nearer depth. The
+// texture factor's alpha (c5) scales the result's alpha; the fog (colour
+// c8) comes last.
+#ifndef DEPTH
+#define DEPTH 0
+#endif
+#if DEPTH == 0
+#define SPECULAR (VARIANT % 2)
+#define NORMAL_MAP (VARIANT / 2 % 2)
+#define SPECULAR_MAP (VARIANT / 4 % 2)
+#define SHADOW (VARIANT / 8 % 2)
+#define FORM (VARIANT / 16)
+#if NORMAL_MAP == 1 || SHADOW == 1
+#define PER_PIXEL 1
+#else
+#define PER_PIXEL 0
+#endif
+#if FORM < 5
+#define TYPE 0
+#define LAYER FORM
+#elif FORM < 9
+#define TYPE 1
+#define RAMP_MODULATE ((FORM - 5) / 2)
+#define TOON_SPECULAR ((FORM - 5) % 2)
+#else
+#define TYPE 2
+#define SPHERE (FORM - 9)
+#endif
+#else
+#define SPECULAR 0
+#define NORMAL_MAP 0
+#define SPECULAR_MAP 0
+#define SHADOW 0
+#define PER_PIXEL 0
+#endif
 in vec4 ff_diffuse;
 in vec4 ff_specular;
 in vec4 ff_tex0;
+in vec4 ff_tex1;
+in float ff_fog;
 in vec4 ff_base;
 in vec4 ff_baseSpecular;
 in vec3 ff_litSum;
@@ -23,11 +73,35 @@ in vec3 ff_ambientSum;
 in vec3 ff_specularSum;
 in float ff_intensity;
 in vec3 ff_viewNormal;
+#if DEPTH == 0 && NORMAL_MAP == 1
+in vec3 ff_viewTangent;
+in vec3 ff_viewBinormal;
+#endif
+#if DEPTH == 0 && PER_PIXEL == 1
+in vec3 ff_toEye;
+in vec4 ff_towards0;
+in vec4 ff_towards1;
+in vec4 ff_towards2;
+in vec4 ff_towards3;
+in vec4 ff_unlitPart;
+flat in vec2 ff_lit;
+#endif
+#if DEPTH == 0 && SHADOW == 1
+in vec4 ff_shadow0;
+in vec4 ff_shadow1;
+in vec4 ff_shadow2;
+uniform sampler2D t8;
+uniform sampler2D t9;
+uniform sampler2D t10;
+#endif
 uniform vec4 ps_c[224];
 uniform sampler2D t0;
+uniform sampler2D t1;
+uniform sampler2D t2;
 uniform sampler2D t3;
 uniform sampler2D t4;
 uniform sampler2D t5;
+uniform sampler2D t7;
 out vec4 SV_Target0;
 
 float Largest(vec3 v) { return max(v.r, max(v.g, v.b)); }
@@ -41,22 +115,132 @@ vec3 FullBrightness(vec3 v) {
 
 vec3 BlendByAlpha(vec4 over, vec3 under) { return over.rgb * over.a + under * (1.0 - over.a); }
 
+#if DEPTH == 0
+// The light sums the materials combine: per vertex as the vertex shader
+// handed them on, or per pixel from the normal map.
+struct Sums {
+  vec3 lit;          // diffuse x incidence x attenuation
+  vec3 colour;       // lit + ambient shares, with the ambient term
+  vec3 specular;     // highlights x attenuation
+  float intensity;   // incidence x attenuation
+  vec4 standard;     // the standard material's lit colour
+};
+
+#if SHADOW == 1
+// 0 where the shadow map of slot s holds a depth nearer than the pixel's
+// (by the slot's first bias factor), else 1; 1 outside the map.
+float Lit(vec4 at, sampler2D map, int s) {
+  if (at.w <= 0.0) return 1.0;
+  vec3 p = at.xyz / at.w;
+  vec2 uv = vec2(0.5 + 0.5 * p.x, 0.5 - 0.5 * p.y);
+  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0 || p.z > 1.0) return 1.0;
+  int cell = 18 * 4 + 5 * s;
+  float bias = ps_c[cell / 4][cell % 4];
+  return texture(map, uv).r + bias < p.z ? 0.0 : 1.0;
+}
+
+// How much of light i reaches the pixel: 0 when a map it casts into
+// shadows it.
+float LightReaches(int i, float lit0, float lit1, float lit2) {
+  if (i >= 3) return 1.0;
+  float reaches = 1.0;
+  float lit[3] = float[3](lit0, lit1, lit2);
+  for (int s = 0; s < 3; ++s) {
+    int cell = 18 * 4 + 5 * s + 2 + i;
+    if (ps_c[cell / 4][cell % 4] != 0.0 && lit[s] == 0.0) reaches = 0.0;
+  }
+  return reaches;
+}
+#endif
+
+#if PER_PIXEL == 1
+vec4 Towards(int i) { return i == 0 ? ff_towards0 : i == 1 ? ff_towards1 : i == 2 ? ff_towards2 : ff_towards3; }
+#endif
+
+Sums LightSums() {
+  Sums s = Sums(ff_litSum, ff_colourSum, ff_specularSum, ff_intensity, ff_diffuse);
+#if PER_PIXEL == 1
+  if (ff_lit.x == 0.0) return s;
+#if NORMAL_MAP == 1
+  vec3 m = texture(t1, ff_tex0.xy).xyz * 2.0 - 1.0;
+  vec3 n = normalize(m.x * ff_viewTangent + m.y * ff_viewBinormal + m.z * ff_viewNormal);
+#else
+  vec3 n = normalize(ff_viewNormal);
+#endif
+#if SHADOW == 1
+  float lit0 = Lit(ff_shadow0, t8, 0), lit1 = Lit(ff_shadow1, t9, 1), lit2 = Lit(ff_shadow2, t10, 2);
+#endif
+  s.lit = vec3(0.0);
+  s.colour = ff_unlitPart.rgb;
+  s.specular = vec3(0.0);
+  s.intensity = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    vec4 towards = Towards(i);
+    float f = towards.w;
+#if SHADOW == 1
+    f *= LightReaches(i, lit0, lit1, lit2);
+#endif
+    // c9 + 3i: the light's diffuse, specular and ambient x material ambient.
+    float t = max(dot(n, towards.xyz), 0.0);
+    s.lit += ps_c[9 + 3 * i].rgb * t * f;
+    s.colour += ps_c[9 + 3 * i].rgb * t * f;
+    s.intensity += t * f;
+    vec3 h = normalize(ff_toEye + towards.xyz);
+    s.specular += ps_c[10 + 3 * i].rgb * pow(max(dot(h, n), 0.0), ff_lit.y) * f;
+  }
+  s.standard = vec4(clamp(ff_unlitPart.rgb + ff_base.rgb * s.lit, 0.0, 1.0), ff_base.a);
+#endif
+  return s;
+}
+
+// The highlight scaled by the specular map.
+vec3 Highlight(vec3 highlight) {
+#if SPECULAR_MAP == 1
+  return highlight * texture(t2, ff_tex0.xy).rgb;
+#else
+  return highlight;
+#endif
+}
+#endif
+
 void main() {
   vec4 texel = texture(t0, ff_tex0.xy);
+#if DEPTH == 1
+  SV_Target0 = vec4(vec3(gl_FragCoord.z), texel.a * ff_base.a);
+#else
+  Sums sums = LightSums();
 #if TYPE == 0
-  vec4 c = texel * ff_diffuse;
+  vec4 c = texel * sums.standard;
+#if LAYER != 0
+  vec4 layer = texture(t7, ff_tex1.xy);
+#if LAYER == 2
+  c.rgb = clamp(c.rgb + layer.rgb, 0.0, 1.0);
+#elif LAYER == 3
+  c.rgb *= layer.rgb;
+#elif LAYER == 4
+  c.rgb = clamp(2.0 * c.rgb * layer.rgb, 0.0, 1.0);
+#else
+  c.rgb = BlendByAlpha(layer, c.rgb);
+#endif
+#endif
 #if SPECULAR == 1
-  c.rgb = clamp(c.rgb + ff_specular.rgb, 0.0, 1.0);
+#if PER_PIXEL == 1
+  vec3 highlight = ff_lit.x != 0.0 ? clamp(sums.specular * ff_baseSpecular.rgb, 0.0, 1.0) : ff_specular.rgb;
+#else
+  vec3 highlight = ff_specular.rgb;
+#endif
+  c.rgb = clamp(c.rgb + Highlight(highlight), 0.0, 1.0);
 #endif
 #elif TYPE == 1
-  vec4 c = texel * vec4(ff_base.rgb * FullBrightness(ff_litSum), ff_base.a);
-  vec4 ramp = texture(t3, vec2(Largest(ff_colourSum)));
+  vec4 c = texel * vec4(ff_base.rgb * FullBrightness(sums.lit), ff_base.a);
+  vec4 ramp = texture(t3, vec2(Largest(sums.colour)));
 #if RAMP_MODULATE == 1
   c.rgb *= ramp.rgb;
 #else
   c.rgb = BlendByAlpha(ramp, c.rgb);
 #endif
-  vec4 highlight = texture(t4, vec2(Largest(ff_specularSum)));
+  vec4 highlight = texture(t4, vec2(Largest(sums.specular)));
+  highlight.rgb = Highlight(highlight.rgb);
 #if TOON_SPECULAR == 1
   c.rgb = clamp(c.rgb + highlight.rgb, 0.0, 1.0);
 #else
@@ -72,9 +256,11 @@ void main() {
   c.rgb = clamp(c.rgb + sphere.rgb, 0.0, 1.0);
 #endif
 #endif
-  c.rgb = BlendByAlpha(texture(t3, vec2(ff_intensity)), c.rgb);
-  c.rgb = clamp(c.rgb + clamp(ff_baseSpecular.rgb * ff_specularSum, 0.0, 1.0), 0.0, 1.0);
+  c.rgb = BlendByAlpha(texture(t3, vec2(sums.intensity)), c.rgb);
+  c.rgb = clamp(c.rgb + Highlight(clamp(ff_baseSpecular.rgb * sums.specular, 0.0, 1.0)), 0.0, 1.0);
 #endif
   c.a *= clamp(ps_c[5].w, 0.0, 1.0);
+  c.rgb = mix(ps_c[8].rgb, c.rgb, ff_fog);
   SV_Target0 = c;
+#endif
 }

@@ -1,20 +1,58 @@
 #version 330 core
-// The model vertex shaders. SKIN 0 rigid (world rows c94-c96), 1 four
-// bones, 2 eight bones (each bone index byte is the register offset of its
-// three rows from c94); TANGENT 1 reads the tangent frame's inputs; PASS 0
-// main, 2 outline (the vertex pushed out along its normal by c42 before the
-// matrices); LIT 1 evaluates the lights of the 3D state's blocks (c14 +
-// 7i, switched by b4 + 3i); SPECULAR 1 adds their highlights.
+// The model vertex shaders, one source for every variant: PASS 0 main, 1
+// drawing into a shadow map, 2 outline; VARIANT the index within the
+// pass's family, decoded here in the order the back end numbers it
+// (RzGraphicsD3D9_ModelShaders.cpp):
+//   main     SPECULAR + 2 (LIT + 2 (FOG + 4 (TANGENT + 2 (SKIN + 3 SHADOW))))
+//   shadow   TANGENT + 2 SKIN
+//   outline  FOG + 4 (TANGENT + 2 SKIN)
+// SKIN 0 rigid (world rows c94-c96), 1 four bones, 2 eight bones (each
+// bone index byte is the register offset of its three rows from c94);
+// TANGENT 1 reads the tangent frame and hands it on in view space with
+// each light's direction, so that a normal map can be lit per pixel; the
+// outline pushes the vertex out along its normal by c42 before the
+// matrices; LIT 1 evaluates the lights of the 3D state's blocks (c14 + 7i,
+// switched by b4 + 3i); SPECULAR 1 adds their highlights; FOG is the fog
+// kind (1 exp, 2 exp2, 3 linear, from c10 at the view depth); SHADOW 1
+// hands on where the vertex falls in each shadow map (c44 + 4s).
 //
 // Besides the colour the standard materials take, it hands on the sums the
 // toon materials combine: the lit diffuse sum, the colour sum with the
 // ambient term, the specular sum and the intensity, and the view-space
 // normal for sphere maps.
+#if PASS == 0
+#define SPECULAR (VARIANT % 2)
+#define LIT (VARIANT / 2 % 2)
+#define FOG (VARIANT / 4 % 4)
+#define TANGENT (VARIANT / 16 % 2)
+#define SKIN (VARIANT / 32 % 3)
+#define SHADOW (VARIANT / 96)
+#elif PASS == 1
+#define SPECULAR 0
+#define LIT 0
+#define FOG 0
+#define TANGENT (VARIANT % 2)
+#define SKIN (VARIANT / 2)
+#define SHADOW 0
+#else
+#define SPECULAR 0
+#define LIT 0
+#define FOG (VARIANT % 4)
+#define TANGENT (VARIANT / 4 % 2)
+#define SKIN (VARIANT / 8)
+#define SHADOW 0
+#endif
+#if TANGENT == 1 || SHADOW == 1
+#define PER_PIXEL 1
+#else
+#define PER_PIXEL 0
+#endif
 in vec3 POSITION0;
 in vec3 NORMAL0;
 in vec4 COLOR0;
 in vec4 COLOR1;
 in vec4 TEXCOORD0;
+in vec4 TEXCOORD1;
 #if SKIN >= 1
 in vec4 BLENDINDICES0;
 in vec4 BLENDWEIGHT0;
@@ -32,6 +70,8 @@ uniform bool vs_b[16];
 out vec4 ff_diffuse;
 out vec4 ff_specular;
 out vec4 ff_tex0;
+out vec4 ff_tex1;
+out float ff_fog;
 out vec4 ff_base;
 out vec4 ff_baseSpecular;
 out vec3 ff_litSum;
@@ -41,6 +81,28 @@ out vec3 ff_ambientSum;
 out vec3 ff_specularSum;
 out float ff_intensity;
 out vec3 ff_viewNormal;
+#if TANGENT == 1
+out vec3 ff_viewTangent;
+out vec3 ff_viewBinormal;
+#endif
+#if PER_PIXEL == 1
+// What per-pixel lighting needs: the direction to the eye, each
+// light's direction with its attenuation (0 for a light that is off), the
+// part of the colour no normal changes (ambient term and the lights'
+// ambient shares) and the power; ff_lit.x is 1 when the lights were read.
+out vec3 ff_toEye;
+out vec4 ff_towards0;
+out vec4 ff_towards1;
+out vec4 ff_towards2;
+out vec4 ff_towards3;
+out vec4 ff_unlitPart;
+flat out vec2 ff_lit;
+#endif
+#if SHADOW == 1
+out vec4 ff_shadow0;
+out vec4 ff_shadow1;
+out vec4 ff_shadow2;
+#endif
 
 vec4 Times(vec4 v, int first) {
   return vec4(dot(v, vs_c[first]), dot(v, vs_c[first + 1]), dot(v, vs_c[first + 2]), dot(v, vs_c[first + 3]));
@@ -62,6 +124,25 @@ vec3 Blend(vec4 v) {
 #endif
 }
 
+// The fog factor of the view depth: 1 without fog, towards 0 in it.
+float FogFactor(float depth) {
+#if FOG == 1
+  return clamp(pow(vs_c[10].w, -vs_c[10].z * depth), 0.0, 1.0);
+#elif FOG == 2
+  float d = vs_c[10].z * depth;
+  return clamp(pow(vs_c[10].w, -d * d), 0.0, 1.0);
+#elif FOG == 3
+  return clamp(vs_c[10].x + vs_c[10].y * depth, 0.0, 1.0);
+#else
+  return 1.0;
+#endif
+}
+
+vec2 TransformedCoordinates(vec4 set) {
+  vec4 uv = vec4(set.xy, 0.0, 1.0);
+  return vec2(dot(uv, vs_c[88]), dot(uv, vs_c[89]));
+}
+
 void main() {
   vec3 position = POSITION0;
 #if PASS == 2
@@ -73,7 +154,14 @@ void main() {
   gl_Position = Times(view, 2);
   vec3 n = normalize(Times(vec4(worldNormal, 0.0), 6).xyz);
   ff_viewNormal = n;
-  ff_tex0 = vec4(dot(vec4(TEXCOORD0.xy, 0.0, 1.0), vs_c[88]), dot(vec4(TEXCOORD0.xy, 0.0, 1.0), vs_c[89]), 0.0, 1.0);
+  ff_tex0 = vec4(TransformedCoordinates(TEXCOORD0), 0.0, 1.0);
+  ff_tex1 = vec4(TransformedCoordinates(TEXCOORD1), 0.0, 1.0);
+  ff_fog = FogFactor(view.z);
+#if SHADOW == 1
+  ff_shadow0 = Times(vec4(world, 1.0), 44);
+  ff_shadow1 = Times(vec4(world, 1.0), 48);
+  ff_shadow2 = Times(vec4(world, 1.0), 52);
+#endif
   // c43: 1 where the vertex colour stands for the material's.
   // The outline takes the material alone: its colour is the outline's.
 #if PASS == 2
@@ -87,8 +175,9 @@ void main() {
   vec3 litSum = vec3(0.0), colourSum = vec3(0.0), diffuseSum = vec3(0.0), ambientSum = vec3(0.0);
   vec3 weightedAmbient = vec3(0.0), specularSum = vec3(0.0);
   float intensity = 0.0;
-#if LIT == 1
+  vec4 towards4[4] = vec4[4](vec4(0.0), vec4(0.0), vec4(0.0), vec4(0.0));
   vec3 toEye = normalize(-view.xyz);
+#if LIT == 1
   for (int i = 0; i < 4; ++i) {
     if (!vs_b[4 + 3 * i]) continue;
     int b = 14 + 7 * i;
@@ -106,6 +195,7 @@ void main() {
     } else {
       towards = -normalize(vs_c[b + 1].xyz);
     }
+    towards4[i] = vec4(towards, f);
     float t = max(dot(n, towards), 0.0);
     litSum += vs_c[b + 2].rgb * t * f;
     colourSum += (vs_c[b + 2].rgb * t + vs_c[b + 4].rgb) * f;
@@ -121,6 +211,19 @@ void main() {
   ff_diffuse = vec4(clamp(vs_c[1].rgb + weightedAmbient + base.rgb * litSum, 0.0, 1.0), base.a);
 #else
   ff_diffuse = base;
+#endif
+#if TANGENT == 1
+  ff_viewTangent = Times(vec4(Blend(vec4(TANGENT0, 0.0)), 0.0), 6).xyz;
+  ff_viewBinormal = Times(vec4(Blend(vec4(BINORMAL0, 0.0)), 0.0), 6).xyz;
+#endif
+#if PER_PIXEL == 1
+  ff_toEye = toEye;
+  ff_towards0 = towards4[0];
+  ff_towards1 = towards4[1];
+  ff_towards2 = towards4[2];
+  ff_towards3 = towards4[3];
+  ff_unlitPart = vec4(vs_c[1].rgb + weightedAmbient, 0.0);
+  ff_lit = vec2(float(LIT), vs_c[13].x);
 #endif
   ff_litSum = litSum;
   ff_colourSum = colourSum + vs_c[1].rgb;
