@@ -6,7 +6,9 @@
 // colour by the linear factor of the view depth; a second layer is
 // combined by its blend type; a specular map scales the highlight; a
 // normal map tilts the normal in the vertex's tangent frame before the
-// light falls on it; the special types 3-8 take neither light nor fog.
+// light falls on it; a shadow map takes the light that casts into it off
+// where it holds a nearer depth; the special types 3-8 take neither light
+// nor fog.
 
 #include <gtest/gtest.h>
 
@@ -96,7 +98,12 @@ enum class Fog { kOff, kOn, kWithTheFeature };
 struct Scene {
   bool lit;
   Fog fog;
+  // Where the light shines: sideways by default.
+  const float* lightDirection = kLightDirection;
 };
+
+// Straight at the quad, so that its own normal takes all of the light.
+constexpr float kLightAlongView[3] = {0.0f, 0.0f, 1.0f};
 
 struct VariantCase {
   const char* name;
@@ -105,9 +112,27 @@ struct VariantCase {
   // buffers are built).
   std::function<void(RuZiv::ModelMesh&, bool)> apply;
   Rgb with, without;
+  // Sets the 3D state the feature needs, after the scene's.
+  std::function<void(bool)> stage = [](bool) {};
 };
 
-std::vector<VariantCase> Cases() {
+// Shadow-map slot 0 holds the quad's shadow: its matrix takes every
+// position to the map's centre at depth 0.9, where the map (black) holds
+// 0; light 0 casts into it while `casts`. Slots 1 and 2 have no map: their
+// matrices put everything behind them.
+void StageShadow(bool casts, RuZiv::ObjectHandle map) {
+  g_GraphicsState.shadowMapSlots[0] = map;
+  float matrices[3][16] = {};
+  matrices[0][11] = 0.9f;
+  matrices[0][15] = 1.0f;
+  matrices[1][15] = matrices[2][15] = -1.0f;
+  D3D9Scene3D_WriteVertexFloats(kD3D9VsShadowMatrix, matrices[0], 12);
+  float cells[16] = {0.002f, 0.0007f, casts ? 1.0f : 0.0f, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0};
+  D3D9Scene3D_WritePixelFloats(kD3D9PsShadowParameters, cells, 4);
+}
+
+// `map`: the graph the shadow-map case reads as its map.
+std::vector<VariantCase> Cases(RuZiv::ObjectHandle map) {
   using RuZiv::ModelMesh;
   const Rgb lambert{NormalMappedIncidence(), NormalMappedIncidence(), NormalMappedIncidence()};
   const auto layer = [](int blend) {
@@ -139,6 +164,8 @@ std::vector<VariantCase> Cases() {
          m.material->base->normalMapTexture = kNormalMap;
        },
        Times(kDiffuse, lambert), kBlack},
+      {"shadow map read, light 0 casting into it", {true, Fog::kOff, kLightAlongView}, [](ModelMesh&, bool) {}, kBlack, kDiffuse,
+       [map](bool on) { StageShadow(on, map); }},
   };
 }
 
@@ -165,13 +192,13 @@ class ModelD3D9VariantPixels : public ModelD3D9Pixels {
     return RuZiv::Graphics_Graph_CreateFromBaseImage(image.get(), nullptr, 0, 0);
   }
 
-  // The scene's light and fog as the 3D state holds them.
+  // The scene's light and fog as the 3D state holds them; no shadow map.
   static void Stage(const Scene& scene, bool featureOn) {
     g_GraphicsState.lightingOff = scene.lit ? 0 : 1;
     LightRecord sun{};
     sun.kind = D3DLIGHT_DIRECTIONAL;
     sun.diffuse[0] = sun.diffuse[1] = sun.diffuse[2] = sun.diffuse[3] = 1.0f;
-    std::copy(kLightDirection, kLightDirection + 3, sun.direction);
+    std::copy(scene.lightDirection, scene.lightDirection + 3, sun.direction);
     ASSERT_EQ(Graphics_D3D9_SetLight(0, &sun), 0);
     ASSERT_EQ(Graphics_D3D9_EnableLight(0, scene.lit ? 1 : 0), 0);
     ASSERT_EQ(Graphics_D3D9_SetLighting(scene.lit ? 1 : 0), 0);
@@ -180,6 +207,7 @@ class ModelD3D9VariantPixels : public ModelD3D9Pixels {
     Graphics_D3D9_SetFogKind(static_cast<int>(D3DFOG_LINEAR));
     Graphics_D3D9_StateCache_SetFogRange(kFogStart, kFogEnd);
     Graphics_D3D9_SetFogRgb(kFogRgb);
+    g_GraphicsState.shadowMapSlots[0] = 0;
   }
 
   // The quad (material 0: the diffuse colour, no vertex colours, no
@@ -217,8 +245,10 @@ class ModelD3D9VariantPixels : public ModelD3D9Pixels {
     EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base_, 1, 0), 0);
     BeginModelDraw();
     Stage(c.scene, on);
+    c.stage(on);
     Model_Hardware_DrawMesh(&quad, -1);
     EXPECT_EQ(model->base->triangleLists[0].d3d9SystemVertices, nullptr) << "drawn through the fixed-function path";
+    g_GraphicsState.shadowMapSlots[0] = 0;
     return ReadBack();
   }
 
@@ -237,7 +267,7 @@ class ModelD3D9VariantPixels : public ModelD3D9Pixels {
 };
 
 TEST_F(ModelD3D9VariantPixels, EachFeatureChangesTheQuadAsItsFixedFunctionMeaningSays) {
-  for (const VariantCase& c : Cases()) {
+  for (const VariantCase& c : Cases(SolidGraph(0x000000))) {
     SCOPED_TRACE(c.name);
     int covered = 0;
     const std::vector<std::uint32_t> with = Draw(c, true);
