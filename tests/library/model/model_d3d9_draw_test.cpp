@@ -587,10 +587,10 @@ TEST_F(ModelD3D9Draw, TheOutlineWidthSentIsMeasuredThroughTheWorldMatrix) {
 }
 
 // Each feature a material or the scene may add to the shader-variant
-// indices has its variant: the four-bone list of such a mesh is drawn from
-// its chunk with one indexed draw, skinned by its vertex shader, and never
-// through the fixed-function path (no vertex image skinned on the CPU, no
-// DrawIndexedPrimitiveUP).
+// indices has its variant: the four- or eight-bone list of such a mesh is
+// drawn from its chunk with one indexed draw, skinned by its vertex
+// shader, and never through the fixed-function path (no vertex image
+// skinned on the CPU, no DrawIndexedPrimitiveUP).
 TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
   struct Feature {
     const char* name;
@@ -642,18 +642,21 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
   g_D3D9StateCache.lightEnabled[0] = 1;
   g_D3D9StateCache.lights[0].Type = d3d9::D3DLIGHT_DIRECTIONAL;
   for (const Feature& feature : features) {
-    SCOPED_TRACE(feature.name);
-    ModelHandleData* model = MakeDrawnModel(0, feature.normalMap);
-    ModelMesh& triangle = model->meshes[1];
-    ModelBaseTriangleList& list = model->base->triangleLists[1];
-    feature.on(triangle);
-    Forget();
-    Model_Hardware_DrawMesh(&triangle, -1);
-    feature.off(triangle);
-    EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 3, 0, 1}}));
-    const std::vector<std::string> pipeline = Pipeline(model->base);
-    EXPECT_EQ(std::find(pipeline.begin(), pipeline.end(), "DrawIndexedPrimitiveUP"), pipeline.end());
-    EXPECT_EQ(list.d3d9SystemVertices, nullptr) << "skinned on the CPU";
+    // Mesh 1 the four-bone triangle, mesh 2 the eight-bone one.
+    for (int m : {1, 2}) {
+      SCOPED_TRACE(std::string(feature.name) + ", mesh " + std::to_string(m));
+      ModelHandleData* model = MakeDrawnModel(0, feature.normalMap);
+      ModelMesh& triangle = model->meshes[m];
+      ModelBaseTriangleList& list = model->base->triangleLists[m];
+      feature.on(triangle);
+      Forget();
+      Model_Hardware_DrawMesh(&triangle, -1);
+      feature.off(triangle);
+      EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 3, 0, 1}}));
+      const std::vector<std::string> pipeline = Pipeline(model->base);
+      EXPECT_EQ(std::find(pipeline.begin(), pipeline.end(), "DrawIndexedPrimitiveUP"), pipeline.end());
+      EXPECT_EQ(list.d3d9SystemVertices, nullptr) << "skinned on the CPU";
+    }
   }
 }
 

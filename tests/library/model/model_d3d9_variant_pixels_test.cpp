@@ -6,9 +6,9 @@
 // colour by the linear factor of the view depth; a second layer is
 // combined by its blend type; a specular map scales the highlight; a
 // normal map tilts the normal in the vertex's tangent frame before the
-// light falls on it; a shadow map takes the light that casts into it off
-// where it holds a nearer depth; the special types 3-8 take neither light
-// nor fog.
+// light falls on it; drawing into a shadow map writes the depth; a shadow
+// map read takes the light that casts into it off where it holds a nearer
+// depth; the special types 3-8 take neither light nor fog.
 
 #include <gtest/gtest.h>
 
@@ -164,6 +164,10 @@ std::vector<VariantCase> Cases(RuZiv::ObjectHandle map) {
          m.material->base->normalMapTexture = kNormalMap;
        },
        Times(kDiffuse, lambert), kBlack},
+      // The fixture's projection takes depth z to z / 100.
+      {"drawing into a shadow map", {false, Fog::kOff}, [](ModelMesh&, bool) {},
+       Rgb{kDepth / 100.0, kDepth / 100.0, kDepth / 100.0}, kDiffuse,
+       [](bool on) { g_GraphicsState.shadowMapDrawing = on ? 1 : 0; }},
       {"shadow map read, light 0 casting into it", {true, Fog::kOff, kLightAlongView}, [](ModelMesh&, bool) {}, kBlack, kDiffuse,
        [map](bool on) { StageShadow(on, map); }},
   };
@@ -249,6 +253,7 @@ class ModelD3D9VariantPixels : public ModelD3D9Pixels {
     Model_Hardware_DrawMesh(&quad, -1);
     EXPECT_EQ(model->base->triangleLists[0].d3d9SystemVertices, nullptr) << "drawn through the fixed-function path";
     g_GraphicsState.shadowMapSlots[0] = 0;
+    g_GraphicsState.shadowMapDrawing = 0;
     return ReadBack();
   }
 
