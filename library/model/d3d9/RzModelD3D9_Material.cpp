@@ -88,8 +88,15 @@ void ShaderDigits(ModelD3D9ShaderIndices* idx, const ModelMaterial* material, bo
     }
   }
   if (material->diffuseTextureCount > 1) {
-    idx->pixel += 3840 * (material->secondTextureBlend + 1);
-    idx->perPixelPixel += 16128 * (material->secondTextureBlend + 1);
+    // Blend types other than add (1), multiply (2) and multiply twice (3)
+    // blend by the layer's alpha, as type 0 does; taken as 0, their digit
+    // stays within its five values instead of spilling into the shadow
+    // digit above it.
+    const int blend = material->secondTextureBlend >= 1 && material->secondTextureBlend <= 3
+                          ? material->secondTextureBlend
+                          : 0;
+    idx->pixel += 3840 * (blend + 1);
+    idx->perPixelPixel += 16128 * (blend + 1);
   }
   if (material->base->normalMapCount != 0) {
     idx->vertex += kVertexTangent;

@@ -278,6 +278,11 @@ TEST_F(ModelD3D9Material, ShaderVariantDigits) {
        perPixelPixel0 + 169344},
       {"two layers, blend 2", 0, 0, 0, -1, 0, 2, 2, 0, 0, 0.0f, vertex0, pixel0 + 3840 * 3, perPixelVertex0,
        perPixelPixel0 + 16128 * 3},
+      // Blend types the layer does not know blend by its alpha, as type 0.
+      {"two layers, blend 4", 0, 0, 0, -1, 0, 2, 4, 0, 0, 0.0f, vertex0, pixel0 + 3840, perPixelVertex0,
+       perPixelPixel0 + 16128},
+      {"two layers, blend -1", 0, 0, 0, -1, 0, 2, -1, 0, 0, 0.0f, vertex0, pixel0 + 3840, perPixelVertex0,
+       perPixelPixel0 + 16128},
       {"normal map and specular map", 0, 0, 0, -1, 0, 1, 0, 1, 1, 0.0f, vertex0 + 160, pixel0 + 20 + 40,
        perPixelVertex0 + 4, perPixelPixel0 + 168 + 336},
       // Types 3-8 lose the light digits and the vertex pass, tangent, fog
