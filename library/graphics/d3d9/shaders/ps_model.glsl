@@ -117,7 +117,7 @@ vec3 BlendByAlpha(vec4 over, vec3 under) { return over.rgb * over.a + under * (1
 
 #if DEPTH == 0
 // The light sums the materials combine: per vertex as the vertex shader
-// handed them on, or per pixel from the normal map.
+// handed them on, or per pixel where a normal map or a shadow map is read.
 struct Sums {
   vec3 lit;          // diffuse x incidence x attenuation
   vec3 colour;       // lit + ambient shares, with the ambient term
