@@ -92,6 +92,10 @@ TEST_F(ModelD3D11ScenePixels, AToonMeshsOutlineIsItsPushedOutBackFaces) {
   PlaceFrame(kMirroredWorld);
   ModelMaterial& material = *quad.material;
   ModelBuilder::Base(model_->baseHandle)->materials[0].type = 1;
+  // Unlit, the toon body counts as fully lit: the default four-step
+  // gradation's white end, multiplied, leaves the body's colour.
+  material.diffuseGradationTexture = -1;
+  material.diffuseGradationBlend = 2;
   std::copy(outline, outline + 4, material.outlineColour);
   // Width 0.3 in model units; the on-screen minimum set below any span, so
   // the width is kept: the front end's camera maps world units 1:1 (its

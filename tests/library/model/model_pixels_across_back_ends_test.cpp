@@ -15,12 +15,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
@@ -62,6 +65,11 @@ constexpr float kWorldBeside[3][4] = {{8.0f, -3.0f, 0, 28.37f}, {2.0f, 7.0f, 0, 
 constexpr float kTriangleDiffuse[4] = {0.2f, 0.6f, 0.4f, 1.0f};
 constexpr std::uint8_t kTriangleVertexColour[4] = {0x66, 0x99, 0x33, 0xFF};
 constexpr std::uint32_t kTriangleRgb = 0x339966;
+
+// The fogged scene's linear fog: its colour and its range of view depth
+// (the quad lies from depth 0.5 to 1, so the fog covers 25 to 50 %).
+constexpr std::uint32_t kFogRgb = 0xE0C0A0;
+constexpr float kFogStart = 0.0f, kFogEnd = 2.0f;
 
 // Bone b of the hand-built model: turned by 0.3 b, scaled by 12 + b / 2
 // and moved to (62 + 1.3 b, 46 + 1.1 b), each bone its own.
@@ -137,7 +145,18 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     }
   }
 
+  // The front end's fog switched on, the kind, colour and range sent to
+  // the active back end as the front end's defaults would.
+  void SwitchFog() const {
+    if (!fogged_) return;
+    Graphics_Hardware_SetFogKind(3);
+    Graphics_Hardware_SetFogRgb(kFogRgb);
+    Graphics_Hardware_SetFogRange(kFogStart, kFogEnd);
+    Graphics_DrawState_SwitchFog(1);
+  }
+
   void Draw(ModelMesh* quad) const {
+    SwitchFog();
     ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
     Model_Hardware_DrawMesh(quad, -1);
     if (skinned_) {
@@ -145,6 +164,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
       Model_Hardware_DrawMesh(quad + 2, -1);
     }
     Model_Hardware_DrawEnd();
+    Graphics_DrawState_SwitchFog(0);
   }
 
   // Front-end transforms: world and view identity, pixels to device
@@ -275,8 +295,14 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     return true;
   }
 
+  // Both back ends' pictures of the quad against `reference` with pixel
+  // centres on whole (Direct3D 9) and half (Direct3D 11) coordinates, and
+  // beside each other.
+  void CompareQuadPictures(const std::function<Pixels(double centre, int* covered)>& reference);
+
   HandModelGeometry geometry_;
   bool skinned_ = false;
+  bool fogged_ = false;
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
 };
@@ -293,6 +319,46 @@ Pixels Reference(const HandModelGeometry& geometry, double centre, int* covered,
   }
   Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
   *covered = PaintAt(&picture, at, geometry.quadIndices, 2, kRgb, centre);
+  return picture;
+}
+
+// The quad in the fogged scene: at each covered pixel centre the view
+// depth interpolated from the rigid records, the quad's colour mixed with
+// the fog colour by (end - depth) / (end - start).
+Pixels FoggedReference(const HandModelGeometry& geometry, double centre, int* covered) {
+  std::vector<Point> at;
+  std::vector<double> depth;
+  for (const ModelPositionRigid& p : geometry.rigid) {
+    double v[3];
+    for (int r = 0; r < 3; ++r)
+      v[r] = kWorld[r][0] * p.position[0] + kWorld[r][1] * p.position[1] + kWorld[r][2] * p.position[2] + kWorld[r][3];
+    at.push_back({v[0], v[1]});
+    depth.push_back(v[2]);
+  }
+  Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  *covered = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Point c{x + centre, y + centre};
+      for (int t = 0; t < 2; ++t) {
+        const std::uint16_t* k = geometry.quadIndices + 3 * t;
+        if (!Inside(at[k[0]], at[k[1]], at[k[2]], c)) continue;
+        const double area = Edge(at[k[0]], at[k[1]], at[k[2]]);
+        const double z = (Edge(at[k[1]], at[k[2]], c) * depth[k[0]] + Edge(at[k[2]], at[k[0]], c) * depth[k[1]] +
+                          Edge(at[k[0]], at[k[1]], c) * depth[k[2]]) /
+                         area;
+        const double f = std::clamp((kFogEnd - z) / (kFogEnd - kFogStart), 0.0, 1.0);
+        std::uint32_t rgb = 0;
+        for (int shift = 16; shift >= 0; shift -= 8) {
+          const double mixed = f * (kRgb >> shift & 0xFF) + (1 - f) * (kFogRgb >> shift & 0xFF);
+          rgb = rgb << 8 | static_cast<std::uint32_t>(std::floor(mixed + 0.5));
+        }
+        picture[static_cast<std::size_t>(y) * kWidth + x] = rgb;
+        ++*covered;
+        break;
+      }
+    }
+  }
   return picture;
 }
 
@@ -330,15 +396,28 @@ Pixels SkinnedReference(const HandModelGeometry& geometry, double centre, int* q
   return picture;
 }
 
+// The quad alone, plain and (the same picture on both back ends) in a
+// fogged scene.
 TEST_F(ModelPixelsAcrossBackEnds, TheQuadDrawsAlikeThroughBothBackEndsButForThePixelCentres) {
+  for (const bool fogged : {false, true}) {
+    SCOPED_TRACE(fogged ? "fogged" : "plain");
+    fogged_ = fogged;
+    CompareQuadPictures([this, fogged](double centre, int* covered) {
+      return fogged ? FoggedReference(geometry_, centre, covered) : Reference(geometry_, centre, covered);
+    });
+  }
+}
+
+void ModelPixelsAcrossBackEnds::CompareQuadPictures(
+    const std::function<Pixels(double centre, int* covered)>& reference) {
   Pixels d3d9Picture, d3d11Picture;
   if (!DrawOnD3D9(&d3d9Picture)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
   ASSERT_TRUE(DrawOnD3D11(&d3d11Picture)) << d3d11::LastDeviceFailure();
   ASSERT_EQ(d3d9Picture.size(), d3d11Picture.size());
 
   int covered9 = 0, covered11 = 0;
-  const Pixels reference9 = Reference(geometry_, 0.0, &covered9);
-  const Pixels reference11 = Reference(geometry_, 0.5, &covered11);
+  const Pixels reference9 = reference(0.0, &covered9);
+  const Pixels reference11 = reference(0.5, &covered11);
   const Tally against9 = Compare(d3d9Picture, reference9);
   const Tally against11 = Compare(d3d11Picture, reference11);
   const Tally between = Compare(d3d9Picture, d3d11Picture);
