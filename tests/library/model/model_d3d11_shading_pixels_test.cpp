@@ -310,39 +310,23 @@ class ModelD3D11ShadingPixels : public ModelD3D11LitPixels {
     }
     const Vec3 background{0x20 / 255.0, 0x30 / 255.0, 0x40 / 255.0};
     std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
-    *covered = 0;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const Point centre{x + 0.5, y + 0.5};
-        for (int t = 0; t < 2; ++t) {
-          const std::uint16_t* k = geometry_.quadIndices + 3 * t;
-          const Point &a = screen[k[0]], &b = screen[k[1]], &c = screen[k[2]];
-          if (!Inside(a, b, c, centre)) continue;
-          const double area = Edge(a, b, c);
-          const double w[3] = {Edge(b, c, centre) / area, Edge(c, a, centre) / area,
-                               Edge(a, b, centre) / area};
-          ReferencePixel p;
-          for (int j = 0; j < 3; ++j) {
-            p.position = p.position + w[j] * at[k[j]];
-            p.normal = p.normal + w[j] * normals[k[j]];
-            p.tangent = p.tangent + w[j] * tangents[k[j]];
-            p.binormal = p.binormal + w[j] * binormals[k[j]];
-            p.u += w[j] * kCornerU[k[j]] * s.scaleU;
-            p.v += w[j] * kCornerV[k[j]];
-            p.u1 += w[j] * 2 * kCornerU[k[j]];
-            p.v1 += w[j] * 2 * kCornerV[k[j]];
-          }
-          const Texel shaded = ReferenceShade(s.shading, p, Brightness);
-          const Vec3 out = shaded.a * Clamped(shaded.rgb) + (1 - shaded.a) * background;
-          std::uint32_t rgb = 0;
-          for (const double v : {out.x, out.y, out.z})
-            rgb = rgb << 8 | static_cast<std::uint32_t>(std::floor(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5));
-          expected[static_cast<std::size_t>(y) * kWidth + x] = rgb;
-          ++*covered;
-          break;
-        }
-      }
-    }
+    *covered = PaintEach(&expected, screen, geometry_.quadIndices, 2, 0.5,
+                         [&](const std::uint16_t* k, const double* w) {
+                           ReferencePixel p;
+                           for (int j = 0; j < 3; ++j) {
+                             p.position = p.position + w[j] * at[k[j]];
+                             p.normal = p.normal + w[j] * normals[k[j]];
+                             p.tangent = p.tangent + w[j] * tangents[k[j]];
+                             p.binormal = p.binormal + w[j] * binormals[k[j]];
+                             p.u += w[j] * kCornerU[k[j]] * s.scaleU;
+                             p.v += w[j] * kCornerV[k[j]];
+                             p.u1 += w[j] * 2 * kCornerU[k[j]];
+                             p.v1 += w[j] * 2 * kCornerV[k[j]];
+                           }
+                           const Texel shaded = ReferenceShade(s.shading, p, Brightness);
+                           const Vec3 out = shaded.a * Clamped(shaded.rgb) + (1 - shaded.a) * background;
+                           return Packed(out.x, out.y, out.z);
+                         });
     return expected;
   }
 };

@@ -45,6 +45,7 @@
 #include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_d3d9_device_fixture.h"
 #include "tests/library/model/model_fixture.h"
+#include "tests/library/model/model_shading_reference.h"
 
 namespace model_test {
 namespace d3d9_pixels {
@@ -336,29 +337,9 @@ Pixels FoggedReference(const HandModelGeometry& geometry, double centre, int* co
     depth.push_back(v[2]);
   }
   Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
-  *covered = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Point c{x + centre, y + centre};
-      for (int t = 0; t < 2; ++t) {
-        const std::uint16_t* k = geometry.quadIndices + 3 * t;
-        if (!Inside(at[k[0]], at[k[1]], at[k[2]], c)) continue;
-        const double area = Edge(at[k[0]], at[k[1]], at[k[2]]);
-        const double z = (Edge(at[k[1]], at[k[2]], c) * depth[k[0]] + Edge(at[k[2]], at[k[0]], c) * depth[k[1]] +
-                          Edge(at[k[0]], at[k[1]], c) * depth[k[2]]) /
-                         area;
-        const double f = std::clamp((kFogEnd - z) / (kFogEnd - kFogStart), 0.0, 1.0);
-        std::uint32_t rgb = 0;
-        for (int shift = 16; shift >= 0; shift -= 8) {
-          const double mixed = f * (kRgb >> shift & 0xFF) + (1 - f) * (kFogRgb >> shift & 0xFF);
-          rgb = rgb << 8 | static_cast<std::uint32_t>(std::floor(mixed + 0.5));
-        }
-        picture[static_cast<std::size_t>(y) * kWidth + x] = rgb;
-        ++*covered;
-        break;
-      }
-    }
-  }
+  *covered = PaintEach(&picture, at, geometry.quadIndices, 2, centre, [&](const std::uint16_t* k, const double* w) {
+    return Fogged(kRgb, kFogRgb, kFogStart, kFogEnd, w[0] * depth[k[0]] + w[1] * depth[k[1]] + w[2] * depth[k[2]]);
+  });
   return picture;
 }
 

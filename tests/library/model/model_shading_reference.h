@@ -13,7 +13,53 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/library/model/model_pixel_reference.h"
+
 namespace model_test {
+
+// For each pixel centre (x + centre, y + centre) inside one of the
+// triangles (index triples into `at`; the first that holds it counts),
+// paints shade(k, w): k the triangle's three indices, w the centre's
+// weights of its corners. The number of pixels painted.
+template <typename Shade>
+int PaintEach(std::vector<std::uint32_t>* picture, const std::vector<Point>& at, const std::uint16_t* indices,
+              int triangles, double centre, Shade shade) {
+  int covered = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Point c{x + centre, y + centre};
+      for (int t = 0; t < triangles; ++t) {
+        const std::uint16_t* k = indices + 3 * t;
+        if (!Inside(at[k[0]], at[k[1]], at[k[2]], c)) continue;
+        const double area = Edge(at[k[0]], at[k[1]], at[k[2]]);
+        const double w[3] = {Edge(at[k[1]], at[k[2]], c) / area, Edge(at[k[2]], at[k[0]], c) / area,
+                             Edge(at[k[0]], at[k[1]], c) / area};
+        (*picture)[static_cast<std::size_t>(y) * kWidth + x] = shade(k, w);
+        ++covered;
+        break;
+      }
+    }
+  }
+  return covered;
+}
+
+// A colour of 0-1 channels as 0xRRGGBB, each channel rounded.
+inline std::uint32_t Packed(double r, double g, double b) {
+  std::uint32_t rgb = 0;
+  for (const double v : {r, g, b})
+    rgb = rgb << 8 | static_cast<std::uint32_t>(std::floor(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5));
+  return rgb;
+}
+
+// `rgb` (0xRRGGBB) with the fog colour mixed in by linear fog from `start`
+// to `end` at view depth `depth`.
+inline std::uint32_t Fogged(std::uint32_t rgb, std::uint32_t fog, double start, double end, double depth) {
+  const double f = std::clamp((end - depth) / (end - start), 0.0, 1.0);
+  auto channel = [&](int shift) {
+    return (f * (rgb >> shift & 0xFF) + (1 - f) * (fog >> shift & 0xFF)) / 255.0;
+  };
+  return Packed(channel(16), channel(8), channel(0));
+}
 
 struct Vec3 {
   double x = 0, y = 0, z = 0;
