@@ -194,6 +194,14 @@ void SecondLayer(Scene& s, bool on, int blend) {
   s.shading.secondBlend = blend;
 }
 
+// With more than three lights the first pair of families lights by the
+// count of lights: three dimmer ones join the baseline's.
+void FourLights(Scene& s, bool on) {
+  if (!on) return;
+  for (const Vec3 direction : {Vec3{-0.5, 0.2, 0.7}, Vec3{0.1, 0.6, 0.9}, Vec3{0.4, 0.4, 0.5}})
+    s.shading.lights.push_back({direction, {0.2, 0.1, 0.15}, {0.05, 0.0, 0.05}, {0.2, 0.3, 0.1}});
+}
+
 // Toon type 2 with no gradation to speak of, and (on) the sphere map by
 // the material's mode (1 added, 2 multiplied).
 void SphereMap(Scene& s, bool on, int mode) {
@@ -428,6 +436,16 @@ TEST_F(ModelD3D11ShadingPixels, EachFamilysFeatureChangesThePictureAsTheReferenc
        [](Scene& s, bool on) { Toon(s, 2, on ? kGradation : kClearGradation, kClearGradation); }},
       {"toon type 2 sphere map added", false, [](Scene& s, bool on) { SphereMap(s, on, 1); }},
       {"toon type 2 sphere map multiplied", false, [](Scene& s, bool on) { SphereMap(s, on, 2); }},
+      {"toon type 1, four lights (first pair)", false,
+       [](Scene& s, bool on) {
+         Toon(s, 1, kGradation, kClearGradation);
+         FourLights(s, on);
+       }},
+      {"toon type 2, four lights (first pair)", false,
+       [](Scene& s, bool on) {
+         SphereMap(s, true, 1);
+         FourLights(s, on);
+       }},
       {"toon type 2 unlit", false,
        [](Scene& s, bool on) {
          Unlit(s);
