@@ -117,28 +117,6 @@ struct LitCase {
   std::vector<LightRecord> lights;
 };
 
-// Lights the front end had before (its default light) are switched off
-// while a case's own lights draw, and switched back on afterwards.
-class ModelD3D11LitPixels : public ModelD3D11Pixels {
- protected:
-  void SetUp() override {
-    ModelD3D11Pixels::SetUp();
-    for (FrontLight* light : g_GraphicsState.lights.entries)
-      if (light != nullptr && light->enabled != 0) {
-        kept_.push_back(light);
-        light->enabled = 0;
-      }
-  }
-  void TearDown() override {
-    for (FrontLight* light : kept_) light->enabled = 1;
-    g_GraphicsState.lightsForced = 1;
-    ModelD3D11Pixels::TearDown();
-  }
-
- private:
-  std::vector<FrontLight*> kept_;
-};
-
 TEST_F(ModelD3D11LitPixels, EachPixelIsLitByTheFrontEndsLights) {
   const LitCase cases[] = {
       // Two lights: the second pair, slots 0-2 by their classes.
@@ -166,15 +144,14 @@ TEST_F(ModelD3D11LitPixels, EachPixelIsLitByTheFrontEndsLights) {
   ASSERT_FALSE(HasFailure());
   ModelMesh& quad = model->meshes[0];
   ModelMaterial& material = *quad.material;
-  const float diffuse[4] = {0.7f, 0.6f, 0.8f, 1.0f}, ambient[4] = {0.3f, 0.4f, 0.5f, 1.0f},
-              specular[4] = {0.25f, 0.2f, 0.15f, 1.0f}, emissive[4] = {0.05f, 0.02f, 0.0f, 0.0f},
-              global[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-  std::copy(diffuse, diffuse + 4, material.diffuse);
-  std::copy(ambient, ambient + 4, material.ambient);
-  std::copy(specular, specular + 4, material.specular);
-  std::copy(emissive, emissive + 4, material.emissive);
-  std::copy(global, global + 4, material.globalAmbient);
-  material.power = 6.0f;
+  const LitColours colours{{0.7f, 0.6f, 0.8f, 1.0f}, {0.3f, 0.4f, 0.5f, 1.0f}, {0.25f, 0.2f, 0.15f, 1.0f},
+                           {0.05f, 0.02f, 0.0f, 0.0f}, {0.2f, 0.2f, 0.2f, 1.0f}, 6.0f};
+  colours.ApplyTo(&material);
+  const float(&diffuse)[4] = colours.diffuse;
+  const float(&ambient)[4] = colours.ambient;
+  const float(&specular)[4] = colours.specular;
+  const float(&emissive)[4] = colours.emissive;
+  const float(&global)[4] = colours.globalAmbient;
   material.blendMode = 0;
   quad.base->usesVertexDiffuse = 0;
   quad.base->usesVertexSpecular = 0;
@@ -213,21 +190,7 @@ TEST_F(ModelD3D11LitPixels, EachPixelIsLitByTheFrontEndsLights) {
 
   for (const LitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<ObjectHandle> own;
-    for (const LightRecord& record : c.lights) {
-      own.push_back(Graphics_Light_Create());
-      ASSERT_GT(own.back(), 0);
-      Graphics_Light_Lookup(own.back())->parameters = record;
-    }
-    g_GraphicsState.lightsForced = 1;
-    Graphics_DrawState_SwitchLighting(1);
-    const float background[4] = {0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 1.0f};
-    g_D3D11DeviceContext->ClearRenderTargetView(view_, background);
-    BeginDraw(model);
-    Model_Hardware_DrawMesh(&quad, -1);
-    Model_Hardware_DrawEnd();
-    const graphics_test::Picture drawn = graphics_test::ReadBack(target_);
-    for (const ObjectHandle light : own) Graphics_Light_Delete(light);
+    const graphics_test::Picture drawn = DrawLit(model, &quad, c.lights, true);
     ASSERT_EQ(drawn.width, kWidth);
 
     std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);

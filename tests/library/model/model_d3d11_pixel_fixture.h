@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -126,6 +127,67 @@ class ModelD3D11Pixels : public graphics_test::GraphTest {
   HandModelGeometry geometry_;
   d3d11::ID3D11Texture2D* target_ = nullptr;
   d3d11::ID3D11RenderTargetView* view_ = nullptr;
+};
+
+// A lit material's colours (RGBA each) and power, as a test sets them.
+struct LitColours {
+  float diffuse[4], ambient[4], specular[4], emissive[4], globalAmbient[4];
+  float power;
+
+  void ApplyTo(ModelMaterial* m) const {
+    std::copy(diffuse, diffuse + 4, m->diffuse);
+    std::copy(ambient, ambient + 4, m->ambient);
+    std::copy(specular, specular + 4, m->specular);
+    std::copy(emissive, emissive + 4, m->emissive);
+    std::copy(globalAmbient, globalAmbient + 4, m->globalAmbient);
+    m->power = power;
+  }
+};
+
+// Lights the front end had before (its default light) are switched off
+// while a test's own lights draw, and switched back on afterwards.
+class ModelD3D11LitPixels : public ModelD3D11Pixels {
+ protected:
+  void SetUp() override {
+    ModelD3D11Pixels::SetUp();
+    for (FrontLight* light : g_GraphicsState.lights.entries)
+      if (light != nullptr && light->enabled != 0) {
+        kept_.push_back(light);
+        light->enabled = 0;
+      }
+  }
+  void TearDown() override {
+    for (FrontLight* light : kept_) light->enabled = 1;
+    g_GraphicsState.lightsForced = 1;
+    ModelD3D11Pixels::TearDown();
+  }
+
+  // `mesh` of `model` drawn over the background with the front end's
+  // lighting switched as asked and `lights` as its lights for the draw
+  // (they go to the device only through the model draw's start); the
+  // picture read back.
+  graphics_test::Picture DrawLit(ModelHandleData* model, ModelMesh* mesh, const std::vector<LightRecord>& lights,
+                                 bool lightingOn) {
+    std::vector<ObjectHandle> own;
+    for (const LightRecord& record : lights) {
+      own.push_back(Graphics_Light_Create());
+      EXPECT_GT(own.back(), 0);
+      if (FrontLight* light = Graphics_Light_Lookup(own.back()); light != nullptr) light->parameters = record;
+    }
+    g_GraphicsState.lightsForced = 1;
+    Graphics_DrawState_SwitchLighting(lightingOn ? 1 : 0);
+    const float background[4] = {0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 1.0f};
+    g_D3D11DeviceContext->ClearRenderTargetView(view_, background);
+    BeginDraw(model);
+    Model_Hardware_DrawMesh(mesh, -1);
+    Model_Hardware_DrawEnd();
+    graphics_test::Picture drawn = graphics_test::ReadBack(target_);
+    for (const ObjectHandle light : own) Graphics_Light_Delete(light);
+    return drawn;
+  }
+
+ private:
+  std::vector<FrontLight*> kept_;
 };
 
 // Frame 0's eight bones fanned out from (x, 35): bone b turned by 0.3 b,

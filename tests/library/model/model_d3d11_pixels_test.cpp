@@ -99,13 +99,14 @@ TEST_F(ModelD3D11Pixels, ASkinnedTriangleIsPlacedByItsBlendedBones) {
   EXPECT_EQ(tally.beyond, 0);
 }
 
-// Every family's first and last variant is a program the device takes:
-// the package's GLSL for each stage compiles on the OpenGL device.
-TEST_F(ModelD3D11Pixels, EveryFamilysFirstAndLastVariantIsMade) {
+// Every variant of every family is a program the device takes: the
+// package's GLSL, one source per stage whose keys switch its parts on and
+// off, compiles on the OpenGL device for each index.
+TEST_F(ModelD3D11Pixels, EveryVariantOfEveryFamilyIsMade) {
   ASSERT_EQ(Graphics_D3D11_ShaderCode_ExpandModel(), 1);
   for (int f = 0; f < kModelShaderFamilyCount; ++f) {
     const ModelShaderFamilyInfo& info = ModelShader_Family(static_cast<ModelShaderFamily>(f));
-    for (const int index : {0, info.entries - 1}) {
+    for (int index = 0; index < info.entries; ++index) {
       SCOPED_TRACE(std::string(info.name) + " " + std::to_string(index));
       const D3D11ShaderCode& code = g_D3D11ModelShaderCode[info.firstSlot + index];
       ASSERT_NE(code.code, nullptr);

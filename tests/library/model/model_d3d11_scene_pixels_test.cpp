@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "tests/library/model/model_d3d11_pixel_fixture.h"
+#include "tests/library/model/model_shading_reference.h"
 
 namespace model_test {
 namespace {
@@ -62,8 +64,9 @@ class ModelD3D11ScenePixels : public ModelD3D11Pixels {
   }
 
   // The rigid quad's list vertices, at their positions moved along their
-  // normals by `push`, in pixels.
-  std::vector<Point> QuadOnScreen(float push) const {
+  // normals by `push`, in pixels and (`depths`, when asked for) their view
+  // depths.
+  std::vector<Point> QuadOnScreen(float push, std::vector<double>* depths = nullptr) const {
     std::vector<Point> at;
     for (int i = 0; i < 4; ++i) {
       const int record = static_cast<int>(geometry_.vertexIndices[0][i]);
@@ -71,6 +74,8 @@ class ModelD3D11ScenePixels : public ModelD3D11Pixels {
       const float* p = geometry_.rigid[i].position;
       const float pushed[3] = {p[0] + push * n[0], p[1] + push * n[1], p[2] + push * n[2]};
       at.push_back(ThroughWorld(pushed));
+      if (depths != nullptr)
+        depths->push_back(world_[2][0] * pushed[0] + world_[2][1] * pushed[1] + world_[2][2] * pushed[2] + world_[2][3]);
     }
     return at;
   }
@@ -92,6 +97,10 @@ TEST_F(ModelD3D11ScenePixels, AToonMeshsOutlineIsItsPushedOutBackFaces) {
   PlaceFrame(kMirroredWorld);
   ModelMaterial& material = *quad.material;
   ModelBuilder::Base(model_->baseHandle)->materials[0].type = 1;
+  // Unlit, the toon body counts as fully lit: the default four-step
+  // gradation's white end, multiplied, leaves the body's colour.
+  material.diffuseGradationTexture = -1;
+  material.diffuseGradationBlend = 2;
   std::copy(outline, outline + 4, material.outlineColour);
   // Width 0.3 in model units; the on-screen minimum set below any span, so
   // the width is kept: the front end's camera maps world units 1:1 (its
@@ -105,24 +114,55 @@ TEST_F(ModelD3D11ScenePixels, AToonMeshsOutlineIsItsPushedOutBackFaces) {
     for (int i = 0; i < 4; ++i) m->m[5 * i] = 1.0;
   }
   g.productsUpToDate = 0;
-  BeginDraw(model_);
-  Model_Hardware_DrawMesh(&quad, -1);
-  Model_Hardware_DrawEnd();
-  const graphics_test::Picture drawn = graphics_test::ReadBack(target_);
-  ASSERT_EQ(drawn.width, kWidth);
+  auto packed = [](const float (&c)[4]) { return Packed(c[0], c[1], c[2]); };
+  // Plain, and in linear fog over view depth 0-2 (the body lies at 0.5 to
+  // 1, the outline pushed 0.3 nearer): the outline's vertices give its
+  // fog factors too.
+  for (const bool fogged : {false, true}) {
+    SCOPED_TRACE(fogged ? "fogged" : "plain");
+    constexpr std::uint32_t kFog = 0xD0E0F0;
+    constexpr double kFogEnd = 2.0;
+    const float background[4] = {0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 1.0f};
+    g_D3D11DeviceContext->ClearRenderTargetView(view_, background);
+    Graphics_DrawState_SwitchFog(fogged ? 1 : 0);
+    if (fogged) {
+      Graphics_DrawState_SetFogRange(0.0f, static_cast<float>(kFogEnd));
+      // As the front end's defaults send them (this fixture starts the
+      // back end alone).
+      Graphics_D3D11_SetFogKind(3);
+      Graphics_D3D11_SetFogRgb(kFog);
+    }
+    BeginDraw(model_);
+    Model_Hardware_DrawMesh(&quad, -1);
+    Model_Hardware_DrawEnd();
+    Graphics_DrawState_SwitchFog(0);
+    const graphics_test::Picture drawn = graphics_test::ReadBack(target_);
+    ASSERT_EQ(drawn.width, kWidth);
 
-  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
-  const int bodyPixels = Paint(expected, QuadOnScreen(0.0f), geometry_.quadIndices, 2, body);
-  // The outline group's triangle: culled when its front faces the viewer
-  // (clockwise on the screen, whose rows run down).
-  const std::vector<Point> pushed = QuadOnScreen(width);
-  const std::uint16_t* k = geometry_.quadOutline;
-  const bool frontFacing = Edge(pushed[k[0]], pushed[k[1]], pushed[k[2]]) > 0;
-  const int outlinePixels = frontFacing ? 0 : Paint(expected, pushed, k, 1, outline);
-  std::printf("toon quad %d pixels, outline triangle %d pixels (%s)\n", bodyPixels, outlinePixels,
-              frontFacing ? "front: culled" : "back: drawn");
-  EXPECT_GT(outlinePixels, 300) << "the case must show an outline";
-  Report("toon quad and its outline", drawn, expected);
+    // Each pixel in `rgb`, fogged by the depth its corners give it.
+    auto paint = [&](std::vector<std::uint32_t>* picture, float push, const std::uint16_t* indices, int triangles,
+                     std::uint32_t rgb) {
+      std::vector<double> depth;
+      const std::vector<Point> at = QuadOnScreen(push, &depth);
+      return PaintEach(picture, at, indices, triangles, 0.5, [&](const std::uint16_t* k, const double* w) {
+        const double z = w[0] * depth[k[0]] + w[1] * depth[k[1]] + w[2] * depth[k[2]];
+        return fogged ? Fogged(rgb, kFog, 0.0, kFogEnd, z) : rgb;
+      });
+    };
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+    const int bodyPixels = paint(&expected, 0.0f, geometry_.quadIndices, 2, packed(body));
+    // The outline group's triangle: culled when its front faces the viewer
+    // (clockwise on the screen, whose rows run down).
+    const std::vector<Point> pushed = QuadOnScreen(width);
+    const std::uint16_t* k = geometry_.quadOutline;
+    const bool frontFacing = Edge(pushed[k[0]], pushed[k[1]], pushed[k[2]]) > 0;
+    const int outlinePixels = frontFacing ? 0 : paint(&expected, width, k, 1, packed(outline));
+    std::printf("toon quad %d pixels, outline triangle %d pixels (%s)\n", bodyPixels, outlinePixels,
+                frontFacing ? "front: culled" : "back: drawn");
+    EXPECT_GT(outlinePixels, 300) << "the case must show an outline";
+    Report(fogged ? "toon quad and its outline in fog" : "toon quad and its outline", drawn, expected);
+  }
+  Graphics_D3D11_SetFogKind(0);
 }
 
 TEST_F(ModelD3D11ScenePixels, TwoMeshesOfOneModelInOneImage) {

@@ -15,12 +15,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
@@ -42,6 +45,7 @@
 #include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_d3d9_device_fixture.h"
 #include "tests/library/model/model_fixture.h"
+#include "tests/library/model/model_shading_reference.h"
 
 namespace model_test {
 namespace d3d9_pixels {
@@ -62,6 +66,11 @@ constexpr float kWorldBeside[3][4] = {{8.0f, -3.0f, 0, 28.37f}, {2.0f, 7.0f, 0, 
 constexpr float kTriangleDiffuse[4] = {0.2f, 0.6f, 0.4f, 1.0f};
 constexpr std::uint8_t kTriangleVertexColour[4] = {0x66, 0x99, 0x33, 0xFF};
 constexpr std::uint32_t kTriangleRgb = 0x339966;
+
+// The fogged scene's linear fog: its colour and its range of view depth
+// (the quad lies from depth 0.5 to 1, so the fog covers 25 to 50 %).
+constexpr std::uint32_t kFogRgb = 0xE0C0A0;
+constexpr float kFogStart = 0.0f, kFogEnd = 2.0f;
 
 // Bone b of the hand-built model: turned by 0.3 b, scaled by 12 + b / 2
 // and moved to (62 + 1.3 b, 46 + 1.1 b), each bone its own.
@@ -138,7 +147,18 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     }
   }
 
+  // The front end's fog switched on, the kind, colour and range sent to
+  // the active back end as the front end's defaults would.
+  void SwitchFog() const {
+    if (!fogged_) return;
+    Graphics_Hardware_SetFogKind(3);
+    Graphics_Hardware_SetFogRgb(kFogRgb);
+    Graphics_Hardware_SetFogRange(kFogStart, kFogEnd);
+    Graphics_DrawState_SwitchFog(1);
+  }
+
   void Draw(ModelMesh* quad) const {
+    SwitchFog();
     ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
     Model_Hardware_DrawMesh(quad, -1);
     if (skinned_) {
@@ -146,6 +166,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
       Model_Hardware_DrawMesh(quad + 2, -1);
     }
     Model_Hardware_DrawEnd();
+    Graphics_DrawState_SwitchFog(0);
   }
 
   // Front-end transforms: world and view identity, pixels to device
@@ -276,10 +297,16 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     return true;
   }
 
+  // Both back ends' pictures of the quad against `reference` with pixel
+  // centres on whole (Direct3D 9) and half (Direct3D 11) coordinates, and
+  // beside each other.
+  void CompareQuadPictures(const std::function<Pixels(double centre, int* covered)>& reference);
+
   HandModelGeometry geometry_;
   bool skinned_ = false;
   // The shading type of the quad's material.
   int quadType_ = 0;
+  bool fogged_ = false;
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
 };
@@ -296,6 +323,26 @@ Pixels Reference(const HandModelGeometry& geometry, double centre, int* covered,
   }
   Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
   *covered = PaintAt(&picture, at, geometry.quadIndices, 2, kRgb, centre);
+  return picture;
+}
+
+// The quad in the fogged scene: at each covered pixel centre the view
+// depth interpolated from the rigid records, the quad's colour mixed with
+// the fog colour by (end - depth) / (end - start).
+Pixels FoggedReference(const HandModelGeometry& geometry, double centre, int* covered) {
+  std::vector<Point> at;
+  std::vector<double> depth;
+  for (const ModelPositionRigid& p : geometry.rigid) {
+    double v[3];
+    for (int r = 0; r < 3; ++r)
+      v[r] = kWorld[r][0] * p.position[0] + kWorld[r][1] * p.position[1] + kWorld[r][2] * p.position[2] + kWorld[r][3];
+    at.push_back({v[0], v[1]});
+    depth.push_back(v[2]);
+  }
+  Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  *covered = PaintEach(&picture, at, geometry.quadIndices, 2, centre, [&](const std::uint16_t* k, const double* w) {
+    return Fogged(kRgb, kFogRgb, kFogStart, kFogEnd, w[0] * depth[k[0]] + w[1] * depth[k[1]] + w[2] * depth[k[2]]);
+  });
   return picture;
 }
 
@@ -333,13 +380,27 @@ Pixels SkinnedReference(const HandModelGeometry& geometry, double centre, int* q
   return picture;
 }
 
-// Each back end's quad against the reference of its pixel centres, and
-// the two apart only where those references are.
-void ExpectTheQuadAlike(const HandModelGeometry& geometry, const Pixels& d3d9Picture, const Pixels& d3d11Picture) {
+// The quad alone, plain and (the same picture on both back ends) in a
+// fogged scene.
+TEST_F(ModelPixelsAcrossBackEnds, TheQuadDrawsAlikeThroughBothBackEndsButForThePixelCentres) {
+  for (const bool fogged : {false, true}) {
+    SCOPED_TRACE(fogged ? "fogged" : "plain");
+    fogged_ = fogged;
+    CompareQuadPictures([this, fogged](double centre, int* covered) {
+      return fogged ? FoggedReference(geometry_, centre, covered) : Reference(geometry_, centre, covered);
+    });
+  }
+}
+
+void ModelPixelsAcrossBackEnds::CompareQuadPictures(
+    const std::function<Pixels(double centre, int* covered)>& reference) {
+  Pixels d3d9Picture, d3d11Picture;
+  if (!DrawOnD3D9(&d3d9Picture)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+  ASSERT_TRUE(DrawOnD3D11(&d3d11Picture)) << d3d11::LastDeviceFailure();
   ASSERT_EQ(d3d9Picture.size(), d3d11Picture.size());
   int covered9 = 0, covered11 = 0;
-  const Pixels reference9 = Reference(geometry, 0.0, &covered9);
-  const Pixels reference11 = Reference(geometry, 0.5, &covered11);
+  const Pixels reference9 = reference(0.0, &covered9);
+  const Pixels reference11 = reference(0.5, &covered11);
   const Tally against9 = Compare(d3d9Picture, reference9);
   const Tally against11 = Compare(d3d11Picture, reference11);
   const Tally between = Compare(d3d9Picture, d3d11Picture);
@@ -364,13 +425,6 @@ void ExpectTheQuadAlike(const HandModelGeometry& geometry, const Pixels& d3d9Pic
   EXPECT_EQ(explained, between.beyond);
 }
 
-TEST_F(ModelPixelsAcrossBackEnds, TheQuadDrawsAlikeThroughBothBackEndsButForThePixelCentres) {
-  Pixels d3d9Picture, d3d11Picture;
-  if (!DrawOnD3D9(&d3d9Picture)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
-  ASSERT_TRUE(DrawOnD3D11(&d3d11Picture)) << d3d11::LastDeviceFailure();
-  ExpectTheQuadAlike(geometry_, d3d9Picture, d3d11Picture);
-}
-
 // The special shading types 3-8 take no light and no fog on either back
 // end (Direct3D 9 through their model shaders): the unlit quad of each
 // draws as the standard one does.
@@ -378,10 +432,7 @@ TEST_F(ModelPixelsAcrossBackEnds, TheSpecialTypesDrawAlikeThroughBothBackEnds) {
   for (int type = 3; type <= 8; ++type) {
     SCOPED_TRACE(type);
     quadType_ = type;
-    Pixels d3d9Picture, d3d11Picture;
-    if (!DrawOnD3D9(&d3d9Picture)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
-    ASSERT_TRUE(DrawOnD3D11(&d3d11Picture)) << d3d11::LastDeviceFailure();
-    ExpectTheQuadAlike(geometry_, d3d9Picture, d3d11Picture);
+    CompareQuadPictures([this](double centre, int* covered) { return Reference(geometry_, centre, covered); });
   }
 }
 

@@ -45,38 +45,45 @@ struct Lighting {
   vec3 specular;
 };
 
-// Adds one light's share: diffuse by the angle to the normal, ambient, and
-// specular by the half-way vector when asked for; point and spot lights end
-// at their range and weaken with distance, spot lights fade from the inner
-// to the outer cone.
-void AddLight(int light, int kind, vec3 p, vec3 n, float power, bool specular, inout Lighting lit) {
+// Where one light comes from at view-space point p and how strongly it
+// reaches it: point and spot lights end at their range (false beyond it)
+// and weaken with distance, spot lights fade from the inner to the outer
+// cone.
+bool LightReach(int light, int kind, vec3 p, out vec3 toLight, out float strength) {
   vec4 placement = LightRow(light, 1);
   vec4 pointing = LightRow(light, 2);
-  vec4 diffuseRow = LightRow(light, 3);
-  vec4 specularRow = LightRow(light, 4);
-  vec3 toLight;
-  float strength = 1.0;
+  strength = 1.0;
   if (kind == 3) {
     toLight = -normalize(pointing.xyz);
-  } else {
-    vec3 offset = placement.xyz - p;
-    float distanceSquared = dot(offset, offset);
-    if (distanceSquared > placement.w) return;
-    float d = sqrt(distanceSquared);
-    toLight = offset / d;
-    vec4 attenuation = LightRow(light, 6);
-    strength = 1.0 / (attenuation.x + attenuation.y * d + attenuation.z * distanceSquared);
-    if (kind == 2) {
-      float rho = dot(-toLight, normalize(pointing.xyz));
-      float cosHalfOuter = diffuseRow.w;
-      float cone = clamp((rho - cosHalfOuter) * specularRow.w, 0.0, 1.0);
-      strength *= rho <= cosHalfOuter ? 0.0 : pow(cone, pointing.w);
-    }
+    return true;
   }
+  vec3 offset = placement.xyz - p;
+  float distanceSquared = dot(offset, offset);
+  toLight = vec3(0.0);
+  if (distanceSquared > placement.w) return false;
+  float d = sqrt(distanceSquared);
+  toLight = offset / d;
+  vec4 attenuation = LightRow(light, 6);
+  strength = 1.0 / (attenuation.x + attenuation.y * d + attenuation.z * distanceSquared);
+  if (kind == 2) {
+    float rho = dot(-toLight, normalize(pointing.xyz));
+    float cosHalfOuter = LightRow(light, 3).w;
+    float cone = clamp((rho - cosHalfOuter) * LightRow(light, 4).w, 0.0, 1.0);
+    strength *= rho <= cosHalfOuter ? 0.0 : pow(cone, pointing.w);
+  }
+  return true;
+}
+
+// Adds one light's share: diffuse by the angle to the normal, ambient, and
+// specular by the half-way vector when asked for.
+void AddLight(int light, int kind, vec3 p, vec3 n, float power, bool specular, inout Lighting lit) {
+  vec3 toLight;
+  float strength;
+  if (!LightReach(light, kind, p, toLight, strength)) return;
   lit.ambient += strength * LightRow(light, 5).rgb;
-  lit.diffuse += strength * max(dot(n, toLight), 0.0) * diffuseRow.rgb;
+  lit.diffuse += strength * max(dot(n, toLight), 0.0) * LightRow(light, 3).rgb;
   if (specular) {
     vec3 halfway = normalize(toLight - normalize(p));
-    lit.specular += strength * pow(max(dot(n, halfway), 0.0), power) * specularRow.rgb;
+    lit.specular += strength * pow(max(dot(n, halfway), 0.0), power) * LightRow(light, 4).rgb;
   }
 }

@@ -20,6 +20,7 @@ in vec2 TEXCOORD1;
 #include "common_constants.glsl"
 
 #include "lighting.glsl"
+#include "fog.glsl"
 
 out vec4 v_diffuse;
 out vec4 v_specular;
@@ -66,15 +67,5 @@ void main() {
   if (!specular) v_specular = vec4(0.0);
   v_drawUV = TEXCOORD0;
   v_blendUV = TEXCOORD1;
-  float depth = inView.z;
-#if FOG == 1
-  v_fog = pow(shared.fogParam.w, -depth * shared.fogParam.z);
-#elif FOG == 2
-  v_fog = pow(shared.fogParam.w, -(depth * shared.fogParam.z) * (depth * shared.fogParam.z));
-#elif FOG == 3
-  v_fog = shared.fogParam.x + depth * shared.fogParam.y;
-#else
-  v_fog = 1.0;
-#endif
-  v_fog = clamp(v_fog, 0.0, 1.0);
+  v_fog = FogFactor(FOG, inView.z);
 }

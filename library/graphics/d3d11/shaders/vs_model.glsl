@@ -16,12 +16,20 @@
 //   6 outline, shadow map t + 2 vc
 // The outline families push every vertex out along its normal by the
 // model scalar (the outline width). The lit families hand the view-space
-// position and normal on: the pixel shaders light each pixel.
+// position, normal and (TANGENT 1) tangent frame on: the pixel shaders
+// light each pixel. The first coordinates go through the texture
+// transform (its two columns in vertex slot 2, after the shadow-map
+// matrices); the second set is handed on as it is. The fog kind f (0
+// none, 1 exponential, 2 squared exponential, 3 linear by the view depth)
+// gives the factor the pixel shaders mix the fog colour in by (1 keeps the
+// colour); the families without f hand on 1.
 #ifdef FAMILY
 #if FAMILY == 1 || FAMILY == 3 || FAMILY == 5
+#define FOG (VARIANT % 4)
 #define TANGENT ((VARIANT / 4) % 2)
 #define SKINNING ((VARIANT / 8) % 3)
 #elif FAMILY == 2
+#define FOG ((VARIANT / 20) % 4)
 #define TANGENT ((VARIANT / 80) % 2)
 #define SKINNING ((VARIANT / 160) % 3)
 #else
@@ -33,6 +41,9 @@
 #else
 #define OUTLINE 0
 #define LIT 0
+#endif
+#ifndef FOG
+#define FOG 0
 #endif
 in vec3 POSITION0;
 in vec3 NORMAL0;
@@ -55,10 +66,16 @@ in vec4 BLENDWEIGHT1;
 
 #include "base_constants.glsl"
 
-#if LIT
 #define COMMON_BLOCK vs_cb0
 #include "common_constants.glsl"
-#endif
+#include "fog.glsl"
+
+// The shadow-map matrices (unread: nothing here draws with shadow maps)
+// and the texture transform's first two columns.
+layout(std140) uniform vs_cb2 {
+  vec4 shadowMatrices[12];
+  vec4 textureTransform[2];
+} coordinates;
 
 #if SKINNING >= 1
 // Bone matrices of three rows each; they place the vertex in the world.
@@ -78,38 +95,40 @@ out vec4 v_diffuse;
 out vec4 v_specular;
 out vec2 v_drawUV;
 out vec2 v_blendUV;
+out float v_fog;
 #if LIT
 out vec3 v_viewPosition;
 out vec3 v_viewNormal;
+#if TANGENT
+out vec3 v_viewTangent;
+out vec3 v_viewBinormal;
+#endif
 #endif
 
 vec3 ByRows(vec4 v, vec4 rows[3]) { return vec3(dot(v, rows[0]), dot(v, rows[1]), dot(v, rows[2])); }
+
+// A point (w 1) or a direction (w 0) of the model into the world: by the
+// world rows, or blended by the vertex's bones.
+vec3 ToWorld(vec4 v) {
+#if SKINNING >= 1
+  vec3 blended = vec3(0.0);
+  for (int i = 0; i < 4; ++i) blended += ByBone(v, BLENDINDICES0[i]) * BLENDWEIGHT0[i];
+#if SKINNING >= 2
+  for (int i = 0; i < 4; ++i) blended += ByBone(v, BLENDINDICES1[i]) * BLENDWEIGHT1[i];
+#endif
+  return blended;
+#else
+  return ByRows(v, base.world);
+#endif
+}
 
 void main() {
   vec4 p = vec4(POSITION0, 1.0);
 #if OUTLINE
   p.xyz += NORMAL0 * base.modelScalar.x;
 #endif
-  vec4 normal = vec4(NORMAL0, 0.0);
-#if SKINNING >= 1
-  vec3 blended = vec3(0.0);
-  vec3 blendedNormal = vec3(0.0);
-  for (int i = 0; i < 4; ++i) {
-    blended += ByBone(p, BLENDINDICES0[i]) * BLENDWEIGHT0[i];
-    blendedNormal += ByBone(normal, BLENDINDICES0[i]) * BLENDWEIGHT0[i];
-  }
-#if SKINNING >= 2
-  for (int i = 0; i < 4; ++i) {
-    blended += ByBone(p, BLENDINDICES1[i]) * BLENDWEIGHT1[i];
-    blendedNormal += ByBone(normal, BLENDINDICES1[i]) * BLENDWEIGHT1[i];
-  }
-#endif
-  vec4 inWorld = vec4(blended, 1.0);
-  vec4 normalInWorld = vec4(blendedNormal, 0.0);
-#else
-  vec4 inWorld = vec4(ByRows(p, base.world), 1.0);
-  vec4 normalInWorld = vec4(ByRows(normal, base.world), 0.0);
-#endif
+  vec4 inWorld = vec4(ToWorld(p), 1.0);
+  vec4 normalInWorld = vec4(ToWorld(vec4(NORMAL0, 0.0)), 0.0);
   vec4 inView = vec4(dot(inWorld, base.view[0]), dot(inWorld, base.view[1]), dot(inWorld, base.view[2]), 1.0);
   gl_Position = vec4(dot(inView, base.projection[0]), dot(inView, base.projection[1]),
                      dot(inView, base.projection[2]), dot(inView, base.projection[3]));
@@ -121,9 +140,15 @@ void main() {
   v_specular = base.switches.z != 0.0 ? (base.switches.y > 0.5 ? COLOR1 : shared.materialSpecular) : vec4(0.0);
   v_viewPosition = inView.xyz;
   v_viewNormal = ByRows(normalInWorld, base.view);
+#if TANGENT
+  v_viewTangent = ByRows(vec4(ToWorld(vec4(TANGENT0, 0.0)), 0.0), base.view);
+  v_viewBinormal = ByRows(vec4(ToWorld(vec4(BINORMAL0, 0.0)), 0.0), base.view);
+#endif
 #else
   v_specular = base.switches.y > 0.5 ? COLOR1 : vec4(0.0);
 #endif
-  v_drawUV = TEXCOORD0.xy;
+  vec4 uv = vec4(TEXCOORD0.xy, 0.0, 1.0);
+  v_drawUV = vec2(dot(uv, coordinates.textureTransform[0]), dot(uv, coordinates.textureTransform[1]));
   v_blendUV = TEXCOORD1.xy;
+  v_fog = FogFactor(FOG, inView.z);
 }
