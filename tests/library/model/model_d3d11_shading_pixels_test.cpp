@@ -2,8 +2,8 @@
 // through the renderer on the OpenGL device (llvmpipe), each case once
 // without and once with one feature of its family (fog, the texture
 // scale, a normal map, a specular map, the second layer by blend, the toon
-// gradations, brightness and sphere map, the special types' value
-// pictures), each picture against the per-pixel reference of
+// gradations, brightness and sphere map, the special types' unlit
+// picture), each picture against the per-pixel reference of
 // model_shading_reference.h, and the feature shown to change the picture.
 
 #include <gtest/gtest.h>
@@ -213,15 +213,14 @@ void SphereMap(Scene& s, bool on, int mode) {
   s.shading.sphereMode = mode;
 }
 
+// A lit material with a specular map and a highlight; on, the special
+// type, which draws it unlit.
 void Special(Scene& s, bool on, int type) {
+  std::fill(s.material->specular, s.material->specular + 3, 1.0f);
+  s.shading.specular = {1, 1, 1};
   s.material->specularMapCount = 1;
   s.material->specularMapTexture = s.Use(kPattern);
   s.shading.specularMap = kPattern;
-  s.material->power = 90.0f;
-  s.shading.power = 90.0;
-  s.material->rgbConstant[0] = 51;
-  s.material->rgbConstant[1] = 153;
-  s.shading.rgbConstant = {0.2, 0.6, 0};
   if (!on) return;
   s.baseMaterial->type = type;
   s.shading.type = type;
@@ -339,22 +338,6 @@ class ModelD3D11ShadingPixels : public ModelD3D11LitPixels {
   }
 };
 
-// The special types that draw 1 from a threshold on: where the value lies
-// at the threshold a pixel may fall either way on the device, so the
-// reference draws it both ways (the threshold moved by 0.002 each way).
-bool Thresholded(const ReferenceShading& r) { return r.type == 5 || r.type == 8; }
-
-// As Compare, a pixel counting with the nearer of two expectations.
-Tally CompareEither(const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& low,
-                    const std::vector<std::uint32_t>& high) {
-  Tally t;
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
-    const int worst = std::min(Worst(drawn[i], low[i]), Worst(drawn[i], high[i]));
-    (worst == 0 ? t.equal : worst <= 2 ? t.near : t.beyond) += 1;
-  }
-  return t;
-}
-
 // Pixels whose colour differs by more than 8 in a channel.
 int Changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
   int changed = 0;
@@ -457,13 +440,11 @@ TEST_F(ModelD3D11ShadingPixels, EachFamilysFeatureChangesThePictureAsTheReferenc
       {"special type 6", false, [](Scene& s, bool on) { Special(s, on, 6); }},
       {"special type 7", false, [](Scene& s, bool on) { Special(s, on, 7); }},
       // The special types draw without lights and fog: the reference
-      // leaves the fog out.
+      // leaves both out whatever the scene has.
       {"special type 8, fog and lights ignored", false,
        [](Scene& s, bool on) {
          Special(s, on, 8);
-         if (!on) return Unlit(s);
          Fog(s, on);
-         s.shading.fogEnd = 0;
        }},
   };
   ASSERT_EQ(SendPixelProjection(0.05f), 0);
@@ -479,13 +460,7 @@ TEST_F(ModelD3D11ShadingPixels, EachFamilysFeatureChangesThePictureAsTheReferenc
       const graphics_test::Picture drawn = Draw(s);
       ASSERT_EQ(drawn.width, kWidth);
       int covered = 0;
-      auto expectedAt = [&](double shift) {
-        Scene shifted = s;
-        if (Thresholded(s.shading)) shifted.shading.rgbConstant.x += shift;
-        return Expected(shifted, &covered);
-      };
-      const std::vector<std::uint32_t> expected = expectedAt(-0.002);
-      const Tally tally = CompareEither(drawn.pixels, expected, expectedAt(0.002));
+      const Tally tally = Compare(drawn.pixels, Expected(s, &covered));
       std::printf("%s, %s: %d pixels covered: %d equal, %d within 2, %d beyond\n", c.name, on ? "on" : "off",
                   covered, tally.equal, tally.near, tally.beyond);
       EXPECT_GT(covered, 500);

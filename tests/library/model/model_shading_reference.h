@@ -4,7 +4,7 @@
 // renderer's documented shading say (not from the shader code): per pixel
 // fixed-function lighting by directional lights, the toon types' gradations
 // and brightness, the sphere map, the normal map, the second layer, the
-// specular map, the special types' value pictures and fog. Textures are
+// specular map, the special types' unlit picture and fog. Textures are
 // sampled as the device does: texel centres at half steps, bilinear, the
 // coordinates clamped or wrapped.
 
@@ -169,8 +169,6 @@ struct ReferenceShading {
   // Second layer and its blend mode 0-3.
   const ReferenceTexture* secondLayer = nullptr;
   int secondBlend = 0;
-  // The RGB constant / 255.
-  Vec3 rgbConstant;
   // Linear fog from start to end in view depth; off when end <= start.
   double fogStart = 0, fogEnd = 0;
   Vec3 fogColour{1, 1, 1};
@@ -204,17 +202,6 @@ inline Vec3 SecondLayerOver(const ReferenceShading& s, const ReferencePixel& p, 
   }
 }
 
-inline double SpecialValue(const ReferenceShading& s, const ReferencePixel& p) {
-  const double value = s.type <= 5
-                           ? Dot(s.specular * s.specularMap.Sample(p.u, p.v).rgb, {0.299, 0.587, 0.114})
-                           : std::clamp(s.power / 255.0, 0.0, 1.0);
-  const double from = s.rgbConstant.x, to = s.rgbConstant.y;
-  const int kind = (s.type - 3) % 3;
-  if (kind == 1 && to > from) return std::clamp((value - from) / (to - from), 0.0, 1.0);
-  if (kind != 0) return value >= from ? 1.0 : 0.0;
-  return std::clamp(value, 0.0, 1.0);
-}
-
 // The pixel's colour and alpha before blending; `brightness` is the
 // volume's lookup (FullBrightness with the back end's table).
 template <typename Brightness>
@@ -222,10 +209,8 @@ Texel ReferenceShade(const ReferenceShading& s, const ReferencePixel& p, Brightn
   const Texel texel = s.diffuseMap.Sample(p.u, p.v);
   const Vec3 source = s.diffuse;
   const double alpha = texel.a * s.diffuseAlpha;
-  if (s.type >= 3 && s.type <= 8) {
-    const double v = SpecialValue(s, p);
-    return {{v, v, v}, alpha * s.factorAlpha};
-  }
+  // The special types draw the unlit standard picture without fog.
+  if (s.type >= 3 && s.type <= 8) return {texel.rgb * source, alpha * s.factorAlpha};
   const Vec3 term = s.globalAmbient * s.ambient + s.emissive;
   // The lights' shares: weighted ambient and diffuse, the specular sum,
   // and for toon type 2 the unweighted colours and the intensity.

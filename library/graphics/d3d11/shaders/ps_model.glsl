@@ -40,12 +40,9 @@
 // full brightness is the source's own, the diffuse gradation is read at 1
 // and nothing else of the lights is drawn.
 //
-// Special types 3-8 (13) draw a value picture for later filters, not a
-// colour: the value is the brightness of the specular colour x the
-// specular map (types 3-5) or the power / 255 (types 6-8); types 3 and 6
-// draw it as it is, 4 and 7 stretched from the RGB constant's red (0) to
-// its green (1), 5 and 8 as 1 from the RGB constant's red on, else 0. The
-// alpha is the texture's x the source's; no fog.
+// Special types 3-8 (13) draw the unlit standard picture, texture x
+// source, and take no fog, as the other back end draws them; their index
+// has no second-layer key, so no second layer either.
 //
 // Shadow-map families (15-17) draw the coloured texture alone.
 #define AT (VARIANT % 2)
@@ -87,8 +84,6 @@
 #define D2 REST
 #elif FAMILY == 12
 #define B2 REST
-#elif SPECIAL
-#define TYPE REST
 #endif
 #ifndef T
 #define T 0
@@ -228,24 +223,10 @@ vec3 SecondLayer(vec3 c) {
 #endif
 }
 
-#if SPECIAL
-float SpecialValue(vec4 texel) {
-  float value = TYPE <= 5 ? dot(shared.materialSpecular.rgb * texture(t2, v_drawUV).rgb, vec3(0.299, 0.587, 0.114))
-                          : clamp(shared.materialPower.x / 255.0, 0.0, 1.0);
-  float from = pixel.rgbConstant.r, to = pixel.rgbConstant.g;
-  int kind = (TYPE - 3) % 3;
-  if (kind == 1 && to > from) return clamp((value - from) / (to - from), 0.0, 1.0);
-  if (kind != 0) return value >= from ? 1.0 : 0.0;
-  return clamp(value, 0.0, 1.0);
-}
-#endif
-
 void main() {
   vec4 source = shared.materialDiffuse * v_diffuse;
   vec4 texel = texture(t0, v_drawUV);
-#if SPECIAL
-  vec4 colour = vec4(vec3(SpecialValue(texel)), texel.a * source.a);
-#elif SHADOW_MAP
+#if SPECIAL || SHADOW_MAP
   vec4 colour = texel * source;
 #else
 #if LIT
