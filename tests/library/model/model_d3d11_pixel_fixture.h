@@ -220,7 +220,7 @@ inline int Paint(std::vector<std::uint32_t>& picture, const std::vector<Point>& 
                  int triangles, const float colour[3]) {
   auto unorm = [](double v) { return static_cast<std::uint32_t>(std::floor(v * 255.0 + 0.5)); };
   const std::uint32_t rgb = unorm(colour[0]) << 16 | unorm(colour[1]) << 8 | unorm(colour[2]);
-  return PaintAt(&picture, at, indices, triangles, rgb, 0.5);
+  return PaintEach(&picture, at, indices, triangles, 0.5, Solid(rgb));
 }
 
 // The picture the reference expects: the background, and `colour` where a

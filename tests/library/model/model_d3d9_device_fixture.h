@@ -238,7 +238,7 @@ class ModelD3D9Pixels : public graphics_test::GraphTest {
 // Paints `rgb` where a pixel centre lies inside one of the triangles.
 inline int Paint(std::vector<std::uint32_t>* picture, const std::vector<Point>& at, const std::uint16_t* indices,
                  int triangles, std::uint32_t rgb) {
-  return PaintAt(picture, at, indices, triangles, rgb, 0.0);
+  return PaintEach(picture, at, indices, triangles, 0.0, Solid(rgb));
 }
 
 }  // namespace d3d9_pixels

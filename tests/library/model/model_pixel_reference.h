@@ -33,26 +33,35 @@ inline bool Inside(const Point& a, const Point& b, const Point& c, const Point& 
   return (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
 }
 
-// Paints `rgb` where a pixel centre (x + centre, y + centre) lies inside
-// one of the triangles (index triples into `at`); the number of pixels
-// painted.
-inline int PaintAt(std::vector<std::uint32_t>* picture, const std::vector<Point>& at, const std::uint16_t* indices,
-                   int triangles, std::uint32_t rgb, double centre) {
+// For each pixel centre (x + centre, y + centre) inside one of the
+// triangles (index triples into `at`; the first that holds it counts),
+// paints shade(k, w): k the triangle's three indices, w the centre's
+// weights of its corners. The number of pixels painted.
+template <typename Shade>
+int PaintEach(std::vector<std::uint32_t>* picture, const std::vector<Point>& at, const std::uint16_t* indices,
+              int triangles, double centre, Shade shade) {
   int covered = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      const Point p{x + centre, y + centre};
+      const Point c{x + centre, y + centre};
       for (int t = 0; t < triangles; ++t) {
-        const std::uint16_t* i = indices + 3 * t;
-        if (Inside(at[i[0]], at[i[1]], at[i[2]], p)) {
-          (*picture)[static_cast<std::size_t>(y) * kWidth + x] = rgb;
-          ++covered;
-          break;
-        }
+        const std::uint16_t* k = indices + 3 * t;
+        if (!Inside(at[k[0]], at[k[1]], at[k[2]], c)) continue;
+        const double area = Edge(at[k[0]], at[k[1]], at[k[2]]);
+        const double w[3] = {Edge(at[k[1]], at[k[2]], c) / area, Edge(at[k[2]], at[k[0]], c) / area,
+                             Edge(at[k[0]], at[k[1]], c) / area};
+        (*picture)[static_cast<std::size_t>(y) * kWidth + x] = shade(k, w);
+        ++covered;
+        break;
       }
     }
   }
   return covered;
+}
+
+// The shade of PaintEach that paints one colour everywhere.
+inline auto Solid(std::uint32_t rgb) {
+  return [rgb](const std::uint16_t*, const double*) { return rgb; };
 }
 
 // The largest difference of one channel between two pixels.

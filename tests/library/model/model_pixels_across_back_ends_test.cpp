@@ -322,7 +322,7 @@ Pixels Reference(const HandModelGeometry& geometry, double centre, int* covered,
     at.push_back({x, y});
   }
   Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
-  *covered = PaintAt(&picture, at, geometry.quadIndices, 2, kRgb, centre);
+  *covered = PaintEach(&picture, at, geometry.quadIndices, 2, centre, Solid(kRgb));
   return picture;
 }
 
@@ -363,7 +363,7 @@ Pixels SkinnedReference(const HandModelGeometry& geometry, double centre, int* q
     }
     at.push_back({p[0], p[1]});
   }
-  *triangleCovered = PaintAt(&picture, at, geometry.triangleIndices, 1, kTriangleRgb, centre);
+  *triangleCovered = PaintEach(&picture, at, geometry.triangleIndices, 1, centre, Solid(kTriangleRgb));
   // The eight-bone triangle, drawn after it.
   at.clear();
   for (const ModelPositionSkin8& r : geometry.skin8) {
@@ -376,7 +376,7 @@ Pixels SkinnedReference(const HandModelGeometry& geometry, double centre, int* q
     }
     at.push_back({p[0], p[1]});
   }
-  *triangleCovered += PaintAt(&picture, at, geometry.triangleIndices, 1, kRgb, centre);
+  *triangleCovered += PaintEach(&picture, at, geometry.triangleIndices, 1, centre, Solid(kRgb));
   return picture;
 }
 

@@ -17,32 +17,6 @@
 
 namespace model_test {
 
-// For each pixel centre (x + centre, y + centre) inside one of the
-// triangles (index triples into `at`; the first that holds it counts),
-// paints shade(k, w): k the triangle's three indices, w the centre's
-// weights of its corners. The number of pixels painted.
-template <typename Shade>
-int PaintEach(std::vector<std::uint32_t>* picture, const std::vector<Point>& at, const std::uint16_t* indices,
-              int triangles, double centre, Shade shade) {
-  int covered = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Point c{x + centre, y + centre};
-      for (int t = 0; t < triangles; ++t) {
-        const std::uint16_t* k = indices + 3 * t;
-        if (!Inside(at[k[0]], at[k[1]], at[k[2]], c)) continue;
-        const double area = Edge(at[k[0]], at[k[1]], at[k[2]]);
-        const double w[3] = {Edge(at[k[1]], at[k[2]], c) / area, Edge(at[k[2]], at[k[0]], c) / area,
-                             Edge(at[k[0]], at[k[1]], c) / area};
-        (*picture)[static_cast<std::size_t>(y) * kWidth + x] = shade(k, w);
-        ++covered;
-        break;
-      }
-    }
-  }
-  return covered;
-}
-
 // A colour of 0-1 channels as 0xRRGGBB, each channel rounded.
 inline std::uint32_t Packed(double r, double g, double b) {
   std::uint32_t rgb = 0;
