@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +35,8 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+#include "library/image/base/RzBaseImage.h"
 #include "library/model/RzModel.h"
 #include "library/model/RzModelHardware.h"
 #include "library/model/RzModelSystem.h"
@@ -72,6 +75,32 @@ constexpr std::uint32_t kTriangleRgb = 0x339966;
 constexpr std::uint32_t kFogRgb = 0xE0C0A0;
 constexpr float kFogStart = 0.0f, kFogEnd = 2.0f;
 
+// The quad's list vertex i takes these first coordinates (the second set
+// is twice them); its model has room for the cases' textures.
+constexpr float kCornerU[4] = {0, 1, 1, 0}, kCornerV[4] = {0, 0, 1, 1};
+constexpr int kTextureSlots = 4;
+constexpr int kAddressWrap = 1;
+
+// Small textures whose neighbouring texels (wrapping round too) differ by
+// little, so that the half pixel between the back ends' pixel centres
+// moves a sampled colour by less than the comparison allows.
+ReferenceTexture GentleTexture(int alphaStep) {
+  ReferenceTexture t;
+  t.width = t.height = 4;
+  t.wrap = true;
+  t.argb.clear();
+  constexpr int kRamp[4] = {0, 1, 2, 1};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      t.argb.push_back(static_cast<std::uint32_t>(255 - alphaStep * kRamp[(x + y) % 4]) << 24 |
+                       static_cast<std::uint32_t>(200 - 22 * kRamp[x]) << 16 |
+                       static_cast<std::uint32_t>(150 + 22 * kRamp[y]) << 8 |
+                       static_cast<std::uint32_t>(120 + 22 * kRamp[(x + 2 * y) % 4]));
+  return t;
+}
+const ReferenceTexture kGentle = GentleTexture(0);
+const ReferenceTexture kGentleLayer = GentleTexture(40);
+
 // Bone b of the hand-built model: turned by 0.3 b, scaled by 12 + b / 2
 // and moved to (62 + 1.3 b, 46 + 1.1 b), each bone its own.
 Matrix3x4 HandBone(int b) {
@@ -103,7 +132,12 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   // the pictures stay flat) and the eight-bone triangle are drawn beside
   // it.
   ModelMesh* MakeQuad(ModelBuilder& builder) {
-    const ObjectHandle base = builder.MakeBase(HandModelLayout());
+    for (int i = 0; i < 4; ++i) {
+      ModelBaseVertexRecord& r = geometry_.vertices[0][geometry_.vertexIndices[0][i]];
+      r.uv[0][0] = kCornerU[i], r.uv[0][1] = kCornerV[i];
+      r.uv[1][0] = 2 * kCornerU[i], r.uv[1][1] = 2 * kCornerV[i];
+    }
+    const ObjectHandle base = builder.MakeBase(HandModelLayout(0, kTextureSlots));
     for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(kVertexColour, kVertexColour + 4, r.diffuse);
     for (ModelBaseVertexRecord& r : geometry_.vertices[1])
       std::copy(kTriangleVertexColour, kTriangleVertexColour + 4, r.diffuse);
@@ -131,6 +165,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
       mesh.blendModeOverride = mesh.blendParamOverride = -1;
       mesh.effective.opacity = 1.0f;
     }
+    if (dress_) dress_(model, &model->meshes[0]);
     return &model->meshes[0];
   }
 
@@ -306,6 +341,9 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   bool skinned_ = false;
   // The shading type of the quad's material.
   int quadType_ = 0;
+  // Textures and settings a case gives the quad's model once the back end
+  // runs.
+  std::function<void(ModelHandleData*, ModelMesh*)> dress_;
   bool fogged_ = false;
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
@@ -342,6 +380,61 @@ Pixels FoggedReference(const HandModelGeometry& geometry, double centre, int* co
   Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
   *covered = PaintEach(&picture, at, geometry.quadIndices, 2, centre, [&](const std::uint16_t* k, const double* w) {
     return Fogged(kRgb, kFogRgb, kFogStart, kFogEnd, w[0] * depth[k[0]] + w[1] * depth[k[1]] + w[2] * depth[k[2]]);
+  });
+  return picture;
+}
+
+// What the textured cases set on the quad and how the reference shades
+// it: the texture's coordinate scale, the frame's texture transform
+// (row-major, applied to (u, v, 0, 1)) and the second layer's blend (-1:
+// none).
+struct TexturedQuad {
+  float scaleU = 1;
+  bool transformed = false;
+  int secondBlend = -1;
+};
+
+// The frame's texture transform of the cases that use one: turned a
+// little, stretched and moved.
+constexpr float kTextureTransform[16] = {0.9f, 0.3f, 0, 0, -0.2f, 1.1f, 0, 0, 0, 0, 1, 0, 0.15f, -0.1f, 0, 1};
+
+// The textured quad unlit: at each covered pixel centre the coordinates
+// interpolated from the corners (scaled or transformed as the case says),
+// the texture x the quad's colour, the second layer over it.
+Pixels TexturedReference(const HandModelGeometry& geometry, const TexturedQuad& quad, double centre,
+                         int* covered) {
+  std::vector<Point> at;
+  for (const ModelPositionRigid& p : geometry.rigid) {
+    const double x = kWorld[0][0] * p.position[0] + kWorld[0][1] * p.position[1] + kWorld[0][3];
+    const double y = kWorld[1][0] * p.position[0] + kWorld[1][1] * p.position[1] + kWorld[1][3];
+    at.push_back({x, y});
+  }
+  ReferenceShading shading;
+  shading.diffuse = {kDiffuse[0], kDiffuse[1], kDiffuse[2]};
+  shading.diffuseMap = kGentle;
+  if (quad.secondBlend >= 0) {
+    shading.secondLayer = &kGentleLayer;
+    shading.secondBlend = quad.secondBlend;
+  }
+  const float* m = kTextureTransform;
+  Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  *covered = PaintEach(&picture, at, geometry.quadIndices, 2, centre, [&](const std::uint16_t* k, const double* w) {
+    ReferencePixel p;
+    for (int j = 0; j < 3; ++j) {
+      p.u += w[j] * kCornerU[k[j]];
+      p.v += w[j] * kCornerV[k[j]];
+      p.u1 += w[j] * 2 * kCornerU[k[j]];
+      p.v1 += w[j] * 2 * kCornerV[k[j]];
+    }
+    if (quad.transformed) {
+      const double u = p.u, v = p.v;
+      p.u = m[0] * quad.scaleU * u + m[4] * v + m[12];
+      p.v = m[1] * u + m[5] * v + m[13];
+    } else {
+      p.u *= quad.scaleU;
+    }
+    const Texel shaded = ReferenceShade(shading, p, [](Vec3 c) { return c; });
+    return Packed(shaded.rgb.x, shaded.rgb.y, shaded.rgb.z);
   });
   return picture;
 }
@@ -433,6 +526,67 @@ TEST_F(ModelPixelsAcrossBackEnds, TheSpecialTypesDrawAlikeThroughBothBackEnds) {
     SCOPED_TRACE(type);
     quadType_ = type;
     CompareQuadPictures([this](double centre, int* covered) { return Reference(geometry_, centre, covered); });
+  }
+}
+
+// The textured quad, unlit, in the cases whose pixels the model Parts
+// define alike for both back ends: the texture, its coordinate scale, the
+// frame's texture transform, and the second layer by each blend. Each
+// back end against the reference of its pixel centres, the two apart only
+// where those references are.
+TEST_F(ModelPixelsAcrossBackEnds, TheTexturedCasesDrawAlikeThroughBothBackEnds) {
+  struct Case {
+    const char* name;
+    TexturedQuad quad;
+  } cases[] = {
+      {"texture", {}},
+      {"texture scale", {2.0f, false, -1}},
+      {"texture transform", {1.0f, true, -1}},
+      {"texture transform and scale", {2.0f, true, -1}},
+      {"second layer by its alpha", {1.0f, false, 0}},
+      {"second layer added", {1.0f, false, 1}},
+      {"second layer multiplied", {1.0f, false, 2}},
+      {"second layer multiplied twice", {1.0f, false, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TexturedQuad quad = c.quad;
+    dress_ = [quad](ModelHandleData* model, ModelMesh* mesh) {
+      auto use = [model](int index, const ReferenceTexture& texture) {
+        graphics_test::TestImage image;
+        EXPECT_EQ(BaseImage_CreateARGB8(texture.width, texture.height, image.get()), 0);
+        for (int y = 0; y < texture.height; ++y)
+          std::memcpy(image.image.pixels + y * image.image.pitch, &texture.argb[y * texture.width],
+                      4 * static_cast<std::size_t>(texture.width));
+        ModelTexture& t = model->textures[index];
+        t.overrideSet = 1;
+        t.overrideGraph = Graphics_Graph_CreateFromBaseImage(image.get(), nullptr, 0, 0);
+        EXPECT_GT(t.overrideGraph, 0);
+        t.filterMode = 1;
+        t.scaleU = t.scaleV = 1.0f;
+        t.addressU = t.addressV = kAddressWrap;
+      };
+      ModelMaterial& m = *mesh->material;
+      use(0, kGentle);
+      m.diffuseTextureCount = 1;
+      m.diffuseTexture = 0;
+      model->textures[0].scaleU = quad.scaleU;
+      if (quad.secondBlend >= 0) {
+        use(1, kGentleLayer);
+        m.diffuseTextureCount = 2;
+        m.secondDiffuseTexture = 1;
+        m.secondTextureBlend = quad.secondBlend;
+      }
+      mesh->frame->textureTransformOn = quad.transformed ? 1 : 0;
+      std::copy(kTextureTransform, kTextureTransform + 16, mesh->frame->textureTransform);
+      if (!quad.transformed) {
+        std::fill(mesh->frame->textureTransform, mesh->frame->textureTransform + 16, 0.0f);
+        for (int i = 0; i < 4; ++i) mesh->frame->textureTransform[5 * i] = 1.0f;
+      }
+    };
+    CompareQuadPictures([this, quad](double centre, int* covered) {
+      return TexturedReference(geometry_, quad, centre, covered);
+    });
   }
 }
 
