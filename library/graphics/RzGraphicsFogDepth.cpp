@@ -37,6 +37,16 @@ int Graphics_DrawState_SetFogRange(float start, float end) {
   return 0;
 }
 
+int Graphics_DrawState_ResendFog() {
+  if (!Graphics_DrawsOnHardware()) return 0;
+  const FogSettings& fog = g_GraphicsState.fog;
+  Graphics_Hardware_SetFogKind(fog.kind);
+  Graphics_Hardware_SetFogRgb(static_cast<unsigned int>(fog.colour));
+  Graphics_Hardware_SetFogRange(fog.start, fog.end);
+  Graphics_Hardware_SwitchFog(fog.on);
+  return 0;
+}
+
 int Graphics_Hardware_ReapplyFogSwitch() { return Graphics_Hardware_ApplyFogEnable(); }
 
 }  // namespace RuZiv

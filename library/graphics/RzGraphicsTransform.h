@@ -71,6 +71,10 @@ int Graphics_Camera_CheckBoxInView(const Vector3 corners[8]);
 int Graphics_DrawState_SetZEnable(int on);
 int Graphics_DrawState_SwitchFog(int on);
 int Graphics_DrawState_SetFogRange(float start, float end);
+// Sends the whole fog of the draw state (kind, colour, range, switch) to
+// the back end again, for a back end that has put its own defaults in
+// place of what the front end sent.
+int Graphics_DrawState_ResendFog();
 // Sends the fog switch to the back end when its record differs.
 int Graphics_Hardware_ReapplyFogSwitch();
 

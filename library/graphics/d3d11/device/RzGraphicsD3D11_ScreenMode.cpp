@@ -11,6 +11,7 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
@@ -53,6 +54,10 @@ int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int co
   int screenHeight = 0;
   Graphics_Screen_GetEffectiveSize(&screenWidth, &screenHeight);
   Graphics_D3D11_InitDefaultState();
+  // The default state turns the fog off and to kind none, colour 0 and range
+  // 0-1; the front end sends its own fog only when it changes, so it would
+  // never come back.
+  Graphics_DrawState_ResendFog();
   Graphics_DrawArea_Apply(0, 0, screenWidth, screenHeight);
   Graphics_Graph_DeleteMarkedOnReset();
   Graphics_Restore_Run();

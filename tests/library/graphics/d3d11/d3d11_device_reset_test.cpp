@@ -18,6 +18,8 @@
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderHandles.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
@@ -198,6 +200,29 @@ TEST_F(D3D11DeviceResetTest, AFullScreenSwapChainIsMadeAndPresented) {
   // The full release puts the chain back to windowed.
   Graphics_Hardware_Terminate();
   EXPECT_EQ(g_D3D11Screen.fullScreenState, 0);
+}
+
+// The front end sends its fog kind and colour only when they change, so
+// after a mode change the back end must hold them as before: 3D and model
+// drawing with fog on takes its kind, colour and range from the back end.
+TEST_F(D3D11DeviceResetTest, AModeChangeKeepsTheFrontEndsFogOnTheBackEnd) {
+  StartFrontEnd();
+  const FogSettings& fog = g_GraphicsState.fog;
+  ASSERT_EQ(Graphics_DrawState_SetFogRange(2.0f, 30.0f), 0);
+  ASSERT_EQ(Graphics_DrawState_SwitchFog(1), 0);
+  const D3D11StateCache& cache = g_D3D11StateCache;
+  for (const char* when : {"before", "after"}) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(cache.fogKind, fog.kind);
+    EXPECT_EQ(cache.fogKind, 3);
+    EXPECT_EQ(cache.fogColour, static_cast<unsigned int>(fog.colour));
+    EXPECT_EQ(cache.fogStart, 2.0f);
+    EXPECT_EQ(cache.fogEnd, 30.0f);
+    EXPECT_EQ(cache.fogOn, 1);
+    if (when[0] == 'b') {
+      ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 80, 60, 32, 0), 0);
+    }
+  }
 }
 
 }  // namespace
