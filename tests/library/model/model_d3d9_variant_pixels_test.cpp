@@ -78,15 +78,20 @@ std::uint32_t Bytes(const Rgb& c) {
 constexpr float kLightDirection[3] = {-1.0f, 0.0f, 0.0f};
 
 // Lambert of the normal-mapped quad: the map's vector in the tangent frame
-// (tangent x, binormal y, normal -z) through the world rows, normalised.
+// (tangent x, binormal y, normal -z), each axis through the world rows and
+// brought to unit length, the sum normalised.
 double NormalMappedIncidence() {
   double m[3];
   for (int c = 0; c < 3; ++c) m[c] = Channel(kNormalTexel, c) * 2.0 - 1.0;
   const double frame[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
   double n[3] = {0, 0, 0};
-  for (int r = 0; r < 3; ++r)
-    for (int k = 0; k < 3; ++k)
-      for (int a = 0; a < 3; ++a) n[r] += m[k] * kWorld[r][a] * frame[k][a];
+  for (int k = 0; k < 3; ++k) {
+    double axis[3] = {0, 0, 0};
+    for (int r = 0; r < 3; ++r)
+      for (int a = 0; a < 3; ++a) axis[r] += kWorld[r][a] * frame[k][a];
+    const double unit = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    for (int r = 0; r < 3; ++r) n[r] += m[k] * axis[r] / unit;
+  }
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   double t = 0;
   for (int r = 0; r < 3; ++r) t -= n[r] / length * kLightDirection[r];

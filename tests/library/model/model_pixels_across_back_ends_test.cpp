@@ -23,6 +23,8 @@
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsLightRecord.h"
+#include "library/graphics/RzGraphicsLights.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
@@ -100,6 +102,22 @@ ReferenceTexture GentleTexture(int alphaStep) {
 }
 const ReferenceTexture kGentle = GentleTexture(0);
 const ReferenceTexture kGentleLayer = GentleTexture(40);
+// Normals leaning a little about the flat one, as a normal map stores
+// them.
+ReferenceTexture GentleNormals() {
+  ReferenceTexture t = GentleTexture(0);
+  constexpr int kLean[4] = {-1, 0, 1, 0};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      t.argb[static_cast<std::size_t>(y) * 4 + x] = 0xFF000000u | static_cast<std::uint32_t>(128 + 14 * kLean[x]) << 16 |
+                                                    static_cast<std::uint32_t>(128 + 14 * kLean[y]) << 8 | 0xF0u;
+  return t;
+}
+const ReferenceTexture kGentleNormals = GentleNormals();
+
+// The lit cases' directional light, towards the quad's face.
+const LightRecord kLight = {kLightKindDirectional, {0.7f, 0.6f, 0.5f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f},
+                            {0.2f, 0.2f, 0.25f, 1.0f}, {0, 0, 0}, {-0.3f, 0.2f, 0.9f}, 500.0f, 0, 1.0f, 0, 0, 0, 0};
 
 // Bone b of the hand-built model: turned by 0.3 b, scaled by 12 + b / 2
 // and moved to (62 + 1.3 b, 46 + 1.1 b), each bone its own.
@@ -137,6 +155,15 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
       r.uv[0][0] = kCornerU[i], r.uv[0][1] = kCornerV[i];
       r.uv[1][0] = 2 * kCornerU[i], r.uv[1][1] = 2 * kCornerV[i];
     }
+    // Lit, the quad is flat: one unit normal facing the light, the tangent
+    // frame along the picture's axes.
+    for (int i = 0; lit_ && i < 4; ++i) {
+      ModelBaseNormalRecord& n = geometry_.normals[geometry_.vertices[0][geometry_.vertexIndices[0][i]].normalIndex];
+      const float normal[3] = {0, 0, -1}, tangent[3] = {1, 0, 0}, binormal[3] = {0, 1, 0};
+      std::copy(normal, normal + 3, n.normal);
+      std::copy(tangent, tangent + 3, n.tangent);
+      std::copy(binormal, binormal + 3, n.binormal);
+    }
     const ObjectHandle base = builder.MakeBase(HandModelLayout(0, kTextureSlots));
     for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(kVertexColour, kVertexColour + 4, r.diffuse);
     for (ModelBaseVertexRecord& r : geometry_.vertices[1])
@@ -144,6 +171,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     for (ModelBaseVertexRecord& r : geometry_.vertices[2]) std::copy(kVertexColour, kVertexColour + 4, r.diffuse);
     geometry_.Attach(ModelBuilder::Base(base));
     if (skinned_) ModelBuilder::Base(base)->materials[1].normalMapCount = 0;
+    if (normalMapped_) ModelBuilder::Base(base)->materials[0].normalMapCount = 1;
     ModelHandleData* model = ModelBuilder::Model(builder.MakeModel(base));
     ModelBuilder::Base(base)->materials[0].type = quadType_;
     EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
@@ -194,6 +222,14 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
 
   void Draw(ModelMesh* quad) const {
     SwitchFog();
+    ObjectHandle light = -1;
+    const int lightsForced = g_GraphicsState.lightsForced;
+    if (lit_) {
+      light = Graphics_Light_Create();
+      if (FrontLight* front = Graphics_Light_Lookup(light); front != nullptr) front->parameters = kLight;
+      g_GraphicsState.lightsForced = 1;
+      Graphics_DrawState_SwitchLighting(1);
+    }
     ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
     Model_Hardware_DrawMesh(quad, -1);
     if (skinned_) {
@@ -202,11 +238,19 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     }
     Model_Hardware_DrawEnd();
     Graphics_DrawState_SwitchFog(0);
+    if (lit_) {
+      // The back end's light slots outlive its end: the light goes out of
+      // them before it ends.
+      Graphics_Light_Delete(light);
+      Graphics_Light_ApplyAll();
+      Graphics_DrawState_SwitchLighting(0);
+      g_GraphicsState.lightsForced = lightsForced;
+    }
   }
 
   // Front-end transforms: world and view identity, pixels to device
   // (x' = 2x / W - 1, y' = 1 - 2y / H).
-  static void PixelTransforms() {
+  void PixelTransforms() const {
     GraphicsState& g = g_GraphicsState;
     auto identity = [](Matrix4D* m) {
       *m = Matrix4D{};
@@ -232,7 +276,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     g.productsUpToDate = 0;
     // The model draw's start sends them all.
     g.transforms3DSent = g.worldSent = g.viewSent = g.projectionSent = 0;
-    g.lightingOff = 1;
+    g.lightingOff = lit_ ? 0 : 1;
   }
 
   // Direct3D 9 on the drawing device, through the model shaders or (on a
@@ -314,7 +358,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     EXPECT_EQ(Graphics_D3D11_StateCache_SetProjectionMatrix(&projection), 0);
     Matrix4 identity = g_GraphicsState.viewF;
     EXPECT_EQ(Graphics_D3D11_SetViewMatrix(&identity), 0);
-    Graphics_D3D11_SetLighting(0);
+    Graphics_D3D11_SetLighting(lit_ ? 1 : 0);
     const float background[4] = {0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 1.0f};
     g_D3D11DeviceContext->ClearRenderTargetView(view, background);
     ModelMesh* quad = MakeQuad(builder);
@@ -336,6 +380,10 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   // centres on whole (Direct3D 9) and half (Direct3D 11) coordinates, and
   // beside each other.
   void CompareQuadPictures(const std::function<Pixels(double centre, int* covered)>& reference);
+  // Both back ends' pictures of the quad beside each other, apart by at
+  // most 2 wherever the half pixel between their centres leaves a pixel
+  // on the same side of the quad's edges.
+  void CompareQuadPicturesBetween();
 
   HandModelGeometry geometry_;
   bool skinned_ = false;
@@ -345,6 +393,10 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   // runs.
   std::function<void(ModelHandleData*, ModelMesh*)> dress_;
   bool fogged_ = false;
+  // Lit by kLight; the quad's material with a normal map (its base made
+  // with the tangent frame).
+  bool lit_ = false;
+  bool normalMapped_ = false;
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
 };
@@ -393,6 +445,23 @@ struct TexturedQuad {
   bool transformed = false;
   int secondBlend = -1;
 };
+
+// A graph of the texture's texels, made on the running back end, as the
+// model's texture `index`.
+void UseTexture(ModelHandleData* model, int index, const ReferenceTexture& texture) {
+  graphics_test::TestImage image;
+  EXPECT_EQ(BaseImage_CreateARGB8(texture.width, texture.height, image.get()), 0);
+  for (int y = 0; y < texture.height; ++y)
+    std::memcpy(image.image.pixels + y * image.image.pitch, &texture.argb[y * texture.width],
+                4 * static_cast<std::size_t>(texture.width));
+  ModelTexture& t = model->textures[index];
+  t.overrideSet = 1;
+  t.overrideGraph = Graphics_Graph_CreateFromBaseImage(image.get(), nullptr, 0, 0);
+  EXPECT_GT(t.overrideGraph, 0);
+  t.filterMode = 1;
+  t.scaleU = t.scaleV = 1.0f;
+  t.addressU = t.addressV = kAddressWrap;
+}
 
 // The frame's texture transform of the cases that use one: turned a
 // little, stretched and moved.
@@ -552,27 +621,13 @@ TEST_F(ModelPixelsAcrossBackEnds, TheTexturedCasesDrawAlikeThroughBothBackEnds) 
     SCOPED_TRACE(c.name);
     const TexturedQuad quad = c.quad;
     dress_ = [quad](ModelHandleData* model, ModelMesh* mesh) {
-      auto use = [model](int index, const ReferenceTexture& texture) {
-        graphics_test::TestImage image;
-        EXPECT_EQ(BaseImage_CreateARGB8(texture.width, texture.height, image.get()), 0);
-        for (int y = 0; y < texture.height; ++y)
-          std::memcpy(image.image.pixels + y * image.image.pitch, &texture.argb[y * texture.width],
-                      4 * static_cast<std::size_t>(texture.width));
-        ModelTexture& t = model->textures[index];
-        t.overrideSet = 1;
-        t.overrideGraph = Graphics_Graph_CreateFromBaseImage(image.get(), nullptr, 0, 0);
-        EXPECT_GT(t.overrideGraph, 0);
-        t.filterMode = 1;
-        t.scaleU = t.scaleV = 1.0f;
-        t.addressU = t.addressV = kAddressWrap;
-      };
       ModelMaterial& m = *mesh->material;
-      use(0, kGentle);
+      UseTexture(model, 0, kGentle);
       m.diffuseTextureCount = 1;
       m.diffuseTexture = 0;
       model->textures[0].scaleU = quad.scaleU;
       if (quad.secondBlend >= 0) {
-        use(1, kGentleLayer);
+        UseTexture(model, 1, kGentleLayer);
         m.diffuseTextureCount = 2;
         m.secondDiffuseTexture = 1;
         m.secondTextureBlend = quad.secondBlend;
@@ -587,6 +642,68 @@ TEST_F(ModelPixelsAcrossBackEnds, TheTexturedCasesDrawAlikeThroughBothBackEnds) 
     CompareQuadPictures([this, quad](double centre, int* covered) {
       return TexturedReference(geometry_, quad, centre, covered);
     });
+  }
+}
+
+void ModelPixelsAcrossBackEnds::CompareQuadPicturesBetween() {
+  Pixels d3d9Picture, d3d11Picture;
+  if (!DrawOnD3D9(&d3d9Picture)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+  ASSERT_TRUE(DrawOnD3D11(&d3d11Picture)) << d3d11::LastDeviceFailure();
+  int covered9 = 0, covered11 = 0;
+  const Pixels outline9 = Reference(geometry_, 0.0, &covered9);
+  const Pixels outline11 = Reference(geometry_, 0.5, &covered11);
+  int alike = 0, near = 0, beyond = 0, worst = 0, background = 0;
+  for (std::size_t i = 0; i < d3d9Picture.size(); ++i) {
+    if (outline9[i] != outline11[i]) continue;
+    const int apart = Worst(d3d9Picture[i], d3d11Picture[i]);
+    worst = std::max(worst, apart);
+    (apart == 0 ? alike : apart <= 2 ? near : beyond) += 1;
+    if (outline9[i] != kBackground && d3d11Picture[i] == kBackground) ++background;
+  }
+  std::printf("Direct3D 9 beside Direct3D 11 off the edges: %d equal, %d within 2, %d beyond (worst %d)\n", alike,
+              near, beyond, worst);
+  EXPECT_EQ(background, 0);
+  EXPECT_EQ(beyond, 0);
+}
+
+// The flat quad lit by one directional light, beside each other: the
+// diffuse light and the normal map, which both back ends work out per
+// pixel from the same frame. Left out: the highlight (and so the specular
+// map), which Direct3D 9 sums per vertex for the standard type as the
+// fixed-function lighting does while Direct3D 11 works it out per pixel,
+// up to 3 apart on this quad; and the toon types, which Direct3D 9 also
+// lights by the vertices' sums.
+TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
+  struct Case {
+    const char* name;
+    bool normalMapped;
+    std::function<void(ModelHandleData*, ModelMesh*)> dress;
+  };
+  auto material = [](ModelMesh* mesh) {
+    ModelMaterial& m = *mesh->material;
+    const float ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+    std::copy(ambient, ambient + 4, m.ambient);
+    std::fill(m.specular, m.specular + 3, 0.0f);
+    std::fill(m.emissive, m.emissive + 4, 0.0f);
+    std::fill(m.globalAmbient, m.globalAmbient + 4, 0.0f);
+    m.power = 1.0f;
+    mesh->base->usesVertexSpecular = 0;
+  };
+  const Case cases[] = {
+      {"diffuse only", false, [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); }},
+      {"normal map", true,
+       [&](ModelHandleData* model, ModelMesh* mesh) {
+         material(mesh);
+         UseTexture(model, 0, kGentleNormals);
+         mesh->material->base->normalMapTexture = 0;
+       }},
+  };
+  lit_ = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    normalMapped_ = c.normalMapped;
+    dress_ = c.dress;
+    CompareQuadPicturesBetween();
   }
 }
 

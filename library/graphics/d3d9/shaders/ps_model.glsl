@@ -163,7 +163,10 @@ Sums LightSums() {
   if (ff_lit.x == 0.0) return s;
 #if NORMAL_MAP == 1
   vec3 m = texture(t1, ff_tex0.xy).xyz * 2.0 - 1.0;
-  vec3 n = normalize(m.x * ff_viewTangent + m.y * ff_viewBinormal + m.z * ff_viewNormal);
+  // Each axis of the frame at unit length: a scaled world must not tilt the
+  // map's normals further than the map says.
+  vec3 n = normalize(m.x * normalize(ff_viewTangent) + m.y * normalize(ff_viewBinormal) +
+                     m.z * normalize(ff_viewNormal));
 #else
   vec3 n = normalize(ff_viewNormal);
 #endif
