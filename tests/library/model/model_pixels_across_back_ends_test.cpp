@@ -8,7 +8,10 @@
 // pixel painted where its centre lies inside one of the list's triangles.
 // The two back ends put pixel centres half a pixel apart (whole
 // coordinates on Direct3D 9, half coordinates on Direct3D 11), so their
-// pictures may differ only where the two references do.
+// pictures may differ only where the two references do. The quad also
+// draws in fog, as each special type, textured (scaled, transformed, with
+// a second layer by each blend) and lit by a directional light (plain and
+// normal-mapped): the cases whose pixels both back ends define alike.
 
 #include <gtest/gtest.h>
 
