@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "library/file/archive/RzArchive_Member.h"
 #include "tests/support/archive/member_encoder.h"
+#include "tests/support/archive/sample_data.h"
 
 namespace {
 
@@ -125,25 +126,6 @@ class StoredBlockWindow final : public RuZiv::RzaInputWindow {
   std::size_t next_ = 0;
 };
 
-// Text-like bytes with repeats near and far, for codes of many lengths and
-// copies of every form.
-Bytes WindowSample(std::size_t size) {
-  Bytes data(size);
-  std::uint32_t state = 99;
-  for (std::size_t i = 0; i < size; ++i) {
-    state = state * 1103515245u + 12345u;
-    const std::uint32_t r = state >> 16;
-    if (i > 40000 && r % 4 == 0) {
-      data[i] = data[i - 40000 + r % 50];
-    } else if (i > 9 && r % 3 == 0) {
-      data[i] = data[i - 1 - r % 9];
-    } else {
-      data[i] = static_cast<std::uint8_t>(r % 7 == 0 ? r >> 3 : 'a' + r % 26);
-    }
-  }
-  return data;
-}
-
 struct WindowedResult {
   std::int64_t result;
   Bytes out;
@@ -162,7 +144,7 @@ WindowedResult DecodeThroughWindow(RuZiv::RzaInputWindow* window, const RuZiv::R
 // code, as from the whole block in memory: also damaged, where both fail
 // or give the same bytes; and a read that fails fails the decoding.
 TEST(RzArchiveMember, OneBlockMembersDecodeAlikeThroughAWindowOfAnySize) {
-  const Bytes data = WindowSample(200000);
+  const Bytes data = test_support::MixedData(200000);
   for (MemberForm form : {MemberForm::kLz, MemberForm::kHuffman, MemberForm::kLzHuffman}) {
     const auto member = test_support::EncodeMember(data, form, RuZiv::kRzaHuffmanWhole);
     const RuZiv::RzaFileEntry entry = EntryOf(member);
