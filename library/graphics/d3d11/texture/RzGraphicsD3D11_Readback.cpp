@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/core/log/RzLog.h"
+#include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_ColorData.h"
@@ -139,6 +140,8 @@ int Graphics_D3D11_ReadbackTexture_Setup(d3d11::ID3D11Texture2D* texture, d3d11:
 
 int Graphics_D3D11_LockTarget(const TargetLockRequest* request) {
   if (g_D3D11Device == nullptr || request == nullptr) return -1;
+  // The read sees everything asked for so far, a model left pending too.
+  Graphics_Hardware_FlushAll();
   d3d11::ID3D11Texture2D* texture = nullptr;
   d3d11::ID3D11ShaderResourceView* view = nullptr;
   if (request->graph != nullptr) {
