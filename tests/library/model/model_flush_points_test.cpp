@@ -50,6 +50,7 @@
 #include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/draw_paths_compare.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/library/model/model_d3d11_pixel_fixture.h"
 #include "tests/library/model/model_fixture.h"
 #include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_pixel_camera.h"
@@ -85,16 +86,6 @@ std::uint32_t ExpectedAt(const Probe& p, bool quadShown, bool boxShown) {
   if (p.inQuad && quadShown) return kQuadRgb;
   return kClearRgb;
 }
-
-class ModelBuilder : public ModelLayerTest {
- public:
-  explicit ModelBuilder(int api) : ModelLayerTest(api) {}
-  void TestBody() override {}
-  using ModelLayerTest::Base;
-  using ModelLayerTest::MakeBase;
-  using ModelLayerTest::MakeModel;
-  using ModelLayerTest::Model;
-};
 
 // What a flush point leaves: the target the next box lands on.
 using FlushPoint = std::function<ObjectHandle(ObjectHandle target)>;

@@ -5,6 +5,7 @@
 // lighting off. Nothing is sent: the next model draw's start sends them.
 
 #include "library/graphics/RzGraphicsState.h"
+#include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 
 namespace model_test {
 
@@ -19,13 +20,7 @@ inline void SetPixelTransforms(int width, int height) {
   identity(&g.viewport);
   identity(&g.viewport2DInverse);
   g.transform2DActive = 0;
-  g.projection = RuZiv::Matrix4D{};
-  g.projection.m[0] = 2.0 / width;
-  g.projection.m[5] = -2.0 / height;
-  g.projection.m[10] = 1.0 / 100.0;
-  g.projection.m[12] = -1.0;
-  g.projection.m[13] = 1.0;
-  g.projection.m[15] = 1.0;
+  g.projection = graphics_test::PixelProjection(width, height);
   for (int i = 0; i < 16; ++i) {
     g.worldF.m[i] = static_cast<float>(g.world.m[i]);
     g.viewF.m[i] = static_cast<float>(g.view.m[i]);

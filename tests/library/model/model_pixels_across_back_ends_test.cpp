@@ -41,6 +41,7 @@
 #include "tests/library/graphics/graph/graph_fixture.h"
 #include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_d3d9_device_fixture.h"
+#include "tests/library/model/model_d3d11_pixel_fixture.h"
 #include "tests/library/model/model_fixture.h"
 #include "tests/library/model/model_pixel_camera.h"
 
@@ -69,16 +70,6 @@ constexpr std::uint32_t kTriangleRgb = 0x339966;
 Matrix3x4 HandBone(int b) {
   return TurnedBone(0.3 * b, 12.0 + 0.5 * b, 62.0f + 1.3f * static_cast<float>(b), 46.0f + 1.1f * static_cast<float>(b));
 }
-
-class ModelBuilder : public ModelLayerTest {
- public:
-  explicit ModelBuilder(int api) : ModelLayerTest(api) {}
-  void TestBody() override {}
-  using ModelLayerTest::Base;
-  using ModelLayerTest::MakeBase;
-  using ModelLayerTest::MakeModel;
-  using ModelLayerTest::Model;
-};
 
 using Pixels = std::vector<std::uint32_t>;
 
