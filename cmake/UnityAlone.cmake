@@ -67,12 +67,15 @@ set(PROJECT_UNITY_ALONE
   library/graphics/graph/RzGraphLoad.cpp
   library/graphics/graph/RzGraphLoadJob.cpp
   library/graphics/graph/RzGraphWrite.cpp
+  library/image/base/RzBaseImageDxt.cpp
   library/image/loading/RzImageDds.cpp
   library/image/memimg/RzMemImgTransfer.cpp
   library/image/rasteriser/RzMemImgRotateBlit.cpp
   library/image/savers/RzImageDib.cpp
   library/image/savers/RzImageSaveBmp.cpp
   library/input/RzInputWin_Keyboard.cpp
+  library/model/RzModelRendererD3D9.cpp
+  library/model/d3d9/RzModelD3D9_TextureStages.cpp
   library/movie/theora/RzTheoraThread.cpp
   library/movie/win/RzMovieWinMfOpen.cpp
   library/sound/convert/RzSoundConvertAcm.cpp

@@ -5,7 +5,7 @@
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/model/RzModel.h"

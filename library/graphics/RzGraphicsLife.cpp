@@ -8,7 +8,7 @@
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsTransform.h"

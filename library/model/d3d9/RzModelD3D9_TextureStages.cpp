@@ -11,7 +11,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/model/RzModelDefaultTextures.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d9/RzModelD3D9_Material.h"
 #include "library/model/d3d9/RzModelD3D9_MaterialParts.h"

@@ -15,7 +15,7 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/input/RzInputLife.h"
 #include "library/model/RzModelSystem.h"
 

@@ -14,7 +14,7 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/graph/RzGraphRestore.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/input/RzInputLife.h"
 #include "library/model/RzModelSystem.h"

@@ -8,7 +8,7 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_ShapeDraw.h"
