@@ -8,7 +8,7 @@
 #include "library/graphics/mask/RzMask.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -36,7 +36,7 @@ void Graphics_CloseDeferredMaskDraw() {
 
 int Graphics_Hardware_FlushAll() {
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   return 0;
 }
 
