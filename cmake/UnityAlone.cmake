@@ -8,9 +8,6 @@ set(PROJECT_UNITY_ALONE
   game/app/lists/test_play_list_drawing.cpp
   game/app/lists/test_play_list_wait.cpp
   game/data/database/database_operations.cpp
-  game/data/text/control_code_text.cpp
-  game/data/text/text_bytes.cpp
-  game/data/text/text_control_codes.cpp
   game/interpreter/database/db_insert_remove_command.cpp
   game/interpreter/input/key_input_command.cpp
   game/interpreter/precompile/db_operation_precompile.cpp
@@ -35,6 +32,9 @@ set(PROJECT_UNITY_ALONE
   game/scene/routes/route_arguments.cpp
   game/shell/input/input_pad.cpp
   game/shell/system/steam_stats.cpp
+  game/shell/text/control_code_text.cpp
+  game/shell/text/text_bytes.cpp
+  game/shell/text/text_control_codes.cpp
   library/core/text/RzTextNumber.cpp
   library/core/window/RzWindowStyle.cpp
   library/file/archive/RzArchive_AccessResolve.cpp
