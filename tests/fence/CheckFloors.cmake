@@ -1,15 +1,27 @@
-# Fails when a file includes a room on a higher floor than its own. The
-# rooms and their floors come from a table of "<folder> <floor>" lines; a
-# file belongs to the room of the longest folder of the table that holds
-# it, and so does an included path. A room includes only rooms on its own
-# floor or below: the ground never reaches up to the rooms that stand on
-# it (it goes through the hooks they install instead). There are no
-# exceptions.
+# Fails when a file includes, or a library links, a room on a higher floor
+# than its own. The rooms and their floors come from a table of "<folder>
+# <floor>" lines; a file belongs to the room of the longest folder of the
+# table that holds it, and so does an included path; a library belongs to
+# the room of the folder that made it. A room includes and links only rooms
+# on its own floor or below: the ground never reaches up to the rooms that
+# stand on it (it goes through the hooks they install instead). There are
+# no exceptions.
 #
-#   cmake -DROOT=<source root> -DFLOORS=<table> -P CheckFloors.cmake
+#   cmake [-DROOT=<source root>] [-DLINKS=<links> [-DPENDING_LINKS=<list>]] -DFLOORS=<table>
+#         -P CheckFloors.cmake
+#
+# ROOT: the sources whose includes are checked. LINKS: the links between
+# the libraries, one "<library> <folder> <linked library> <folder>" line
+# each, as the configure step writes them (cmake/RoomLinks.cmake).
+# PENDING_LINKS: "<library>:<linked library>" entries for upward links not
+# removed yet, each with its reason where the test is declared; they are
+# named in the output, and one that no longer exists is an error, so the
+# list only shrinks.
 
-if(NOT ROOT)
-  message(FATAL_ERROR "ROOT is not set")
+cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
+
+if(NOT ROOT AND NOT LINKS)
+  message(FATAL_ERROR "Neither ROOT nor LINKS is set")
 endif()
 if(NOT FLOORS)
   message(FATAL_ERROR "FLOORS is not set")
@@ -45,31 +57,74 @@ function(room_of path out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
-set(pattern "#[ \t]*include[ \t]*\"((library|game|platform)/[^\"]*)\"")
 set(violations "")
-foreach(area library game platform)
-  file(GLOB_RECURSE sources
-    "${ROOT}/${area}/*.h" "${ROOT}/${area}/*.hpp" "${ROOT}/${area}/*.inc"
-    "${ROOT}/${area}/*.c" "${ROOT}/${area}/*.cpp")
-  foreach(source IN LISTS sources)
-    file(RELATIVE_PATH shown "${ROOT}" "${source}")
-    room_of("${shown}" room)
-    if(room STREQUAL "")
-      continue()
-    endif()
-    file(STRINGS "${source}" lines REGEX "${pattern}")
-    foreach(line IN LISTS lines)
-      string(REGEX MATCH "${pattern}" included "${line}")
-      room_of("${CMAKE_MATCH_1}" target)
-      if(NOT target STREQUAL "" AND floor_of_${target} GREATER floor_of_${room})
-        string(APPEND violations
-          "  ${shown}: ${line}  (${room}, floor ${floor_of_${room}}, includes ${target}, floor ${floor_of_${target}})\n")
+if(ROOT)
+  set(pattern "#[ \t]*include[ \t]*\"((library|game|platform)/[^\"]*)\"")
+  foreach(area library game platform)
+    file(GLOB_RECURSE sources
+      "${ROOT}/${area}/*.h" "${ROOT}/${area}/*.hpp" "${ROOT}/${area}/*.inc"
+      "${ROOT}/${area}/*.c" "${ROOT}/${area}/*.cpp")
+    foreach(source IN LISTS sources)
+      file(RELATIVE_PATH shown "${ROOT}" "${source}")
+      room_of("${shown}" room)
+      if(room STREQUAL "")
+        continue()
       endif()
+      file(STRINGS "${source}" lines REGEX "${pattern}")
+      foreach(line IN LISTS lines)
+        string(REGEX MATCH "${pattern}" included "${line}")
+        room_of("${CMAKE_MATCH_1}" target)
+        if(NOT target STREQUAL "" AND floor_of_${target} GREATER floor_of_${room})
+          string(APPEND violations
+            "  ${shown}: ${line}  (${room}, floor ${floor_of_${room}}, includes ${target}, floor ${floor_of_${target}})\n")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
-endforeach()
+endif()
+if(violations)
+  set(violations "These files include a room on a higher floor than their own:\n${violations}")
+endif()
+
+if(LINKS)
+  set(upward_links "")
+  set(pending_found "")
+  file(STRINGS "${LINKS}" links)
+  foreach(link IN LISTS links)
+    string(REGEX MATCH "^([^ ]+) ([^ ]+) ([^ ]+) ([^ ]+)$" matched "${link}")
+    if(NOT matched)
+      message(FATAL_ERROR "Not a \"<library> <folder> <linked library> <folder>\" line in ${LINKS}: ${link}")
+    endif()
+    room_of("${CMAKE_MATCH_2}/CMakeLists.txt" room)
+    room_of("${CMAKE_MATCH_4}/CMakeLists.txt" target)
+    if(NOT room STREQUAL "" AND NOT target STREQUAL "" AND floor_of_${target} GREATER floor_of_${room})
+      if("${CMAKE_MATCH_1}:${CMAKE_MATCH_3}" IN_LIST PENDING_LINKS)
+        list(APPEND pending_found "${CMAKE_MATCH_1}:${CMAKE_MATCH_3}")
+        message(STATUS "Upward link still pending: ${CMAKE_MATCH_1} links ${CMAKE_MATCH_3}")
+        continue()
+      endif()
+      string(APPEND upward_links
+        "  ${CMAKE_MATCH_1} links ${CMAKE_MATCH_3}  (${room}, floor ${floor_of_${room}}, links ${target}, floor ${floor_of_${target}})\n")
+    endif()
+  endforeach()
+  if(upward_links)
+    string(APPEND violations "These libraries link a room on a higher floor than their own:\n${upward_links}")
+  endif()
+  foreach(pending IN LISTS PENDING_LINKS)
+    if(NOT pending IN_LIST pending_found)
+      string(APPEND violations "The pending upward link ${pending} is gone: take it off the list.\n")
+    endif()
+  endforeach()
+endif()
 
 if(violations)
-  message(FATAL_ERROR "These files include a room on a higher floor than their own:\n${violations}")
+  message(FATAL_ERROR "${violations}")
 endif()
-message(STATUS "Every room includes only rooms on its own floor or below.")
+if(ROOT)
+  message(STATUS "Every room includes only rooms on its own floor or below.")
+endif()
+if(LINKS AND pending_found)
+  message(STATUS "Every room links only rooms on its own floor or below, but for the pending links above.")
+elseif(LINKS)
+  message(STATUS "Every room links only rooms on its own floor or below.")
+endif()
