@@ -7,18 +7,11 @@
 # stand on it (it goes through the hooks they install instead). There are
 # no exceptions.
 #
-#   cmake [-DROOT=<source root>] [-DLINKS=<links> [-DPENDING_LINKS=<list>]] -DFLOORS=<table>
-#         -P CheckFloors.cmake
+#   cmake [-DROOT=<source root>] [-DLINKS=<links>] -DFLOORS=<table> -P CheckFloors.cmake
 #
 # ROOT: the sources whose includes are checked. LINKS: the links between
 # the libraries, one "<library> <folder> <linked library> <folder>" line
 # each, as the configure step writes them (cmake/RoomLinks.cmake).
-# PENDING_LINKS: "<library>:<linked library>" entries for upward links not
-# removed yet, each with its reason where the test is declared; they are
-# named in the output, and one that no longer exists is an error, so the
-# list only shrinks.
-
-cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 
 if(NOT ROOT AND NOT LINKS)
   message(FATAL_ERROR "Neither ROOT nor LINKS is set")
@@ -88,7 +81,6 @@ endif()
 
 if(LINKS)
   set(upward_links "")
-  set(pending_found "")
   file(STRINGS "${LINKS}" links)
   foreach(link IN LISTS links)
     string(REGEX MATCH "^([^ ]+) ([^ ]+) ([^ ]+) ([^ ]+)$" matched "${link}")
@@ -98,11 +90,6 @@ if(LINKS)
     room_of("${CMAKE_MATCH_2}/CMakeLists.txt" room)
     room_of("${CMAKE_MATCH_4}/CMakeLists.txt" target)
     if(NOT room STREQUAL "" AND NOT target STREQUAL "" AND floor_of_${target} GREATER floor_of_${room})
-      if("${CMAKE_MATCH_1}:${CMAKE_MATCH_3}" IN_LIST PENDING_LINKS)
-        list(APPEND pending_found "${CMAKE_MATCH_1}:${CMAKE_MATCH_3}")
-        message(STATUS "Upward link still pending: ${CMAKE_MATCH_1} links ${CMAKE_MATCH_3}")
-        continue()
-      endif()
       string(APPEND upward_links
         "  ${CMAKE_MATCH_1} links ${CMAKE_MATCH_3}  (${room}, floor ${floor_of_${room}}, links ${target}, floor ${floor_of_${target}})\n")
     endif()
@@ -110,11 +97,6 @@ if(LINKS)
   if(upward_links)
     string(APPEND violations "These libraries link a room on a higher floor than their own:\n${upward_links}")
   endif()
-  foreach(pending IN LISTS PENDING_LINKS)
-    if(NOT pending IN_LIST pending_found)
-      string(APPEND violations "The pending upward link ${pending} is gone: take it off the list.\n")
-    endif()
-  endforeach()
 endif()
 
 if(violations)
@@ -123,8 +105,6 @@ endif()
 if(ROOT)
   message(STATUS "Every room includes only rooms on its own floor or below.")
 endif()
-if(LINKS AND pending_found)
-  message(STATUS "Every room links only rooms on its own floor or below, but for the pending links above.")
-elseif(LINKS)
+if(LINKS)
   message(STATUS "Every room links only rooms on its own floor or below.")
 endif()
