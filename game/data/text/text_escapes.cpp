@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/data/text/text_bytes.h"
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_bytes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/data/text/text_escape_parts.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/message_lookup.h"

@@ -9,7 +9,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/database/database_file.h"
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/database/db_operation.h"

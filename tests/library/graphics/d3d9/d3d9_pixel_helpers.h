@@ -11,7 +11,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/image/base/RzBaseImage.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 
 namespace graphics_test {
 
