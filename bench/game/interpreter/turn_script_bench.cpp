@@ -2,6 +2,7 @@
 // iteration puts the start values back and steps the interpreter once, in
 // which the script's rounds run to the list's end.
 //   TurnPlain: the plain forms, as map events run them (the callees too).
+//   TurnPrecompiled: every list after the common-event pre-compiler.
 // Before measuring, a frame's outcome is compared with the switch
 // reference's (turn_script_reference.cpp, TurnSwitchReference), so both do
 // the same work. Reports commands per second as items per second, counted
@@ -20,6 +21,7 @@
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/system_state.h"
 
@@ -137,6 +139,42 @@ void TurnPlain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * commands);
 }
 
+
+// The pre-compiled forms count fewer commands for the same work: a
+// condition goes straight into its case body, so its case label is neither
+// run nor counted (nor a branch end it jumps over). So all of the outcome
+// but the count is compared, and the items are the plain frame's commands.
+void TurnPrecompiled(benchmark::State& state) {
+  TurnGame game;
+  SwitchReference reference;
+  reference.RunFrame();
+  if (!game.RunFrame()) {
+    state.SkipWithError("the list did not end in one frame");
+    return;
+  }
+  const std::int64_t plainCommands = g_RunState.g_CommandsThisFrame;
+  // The common events as the game pre-compiles them; the turn list, which
+  // runs in no common event, by the same passes.
+  PrecompileCommonEvents();
+  PrecompileCommandList(game.turns, -1, false);
+  if (!game.RunFrame()) {
+    state.SkipWithError("the pre-compiled list did not end in one frame");
+    return;
+  }
+  Outcome outcome = OutcomeOf(g_RunState.g_CommandsThisFrame);
+  outcome.commands = reference.Result().commands;
+  if (outcome != reference.Result()) {
+    state.SkipWithError("the frame's outcome differs from the switch reference's");
+    return;
+  }
+  for (auto _ : state) {
+    if (!game.RunFrame()) state.SkipWithError("the list did not end in one frame");
+  }
+  state.counters["commands/frame"] = static_cast<double>(plainCommands);
+  state.SetItemsProcessed(state.iterations() * plainCommands);
+}
+
 BENCHMARK(TurnPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(TurnPrecompiled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
