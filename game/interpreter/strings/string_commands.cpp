@@ -51,7 +51,8 @@ bool ReadSource(StringOperation& operation) {
   const std::int32_t variable = ArgAt(operation.command, 3);
   switch (operation.options.sourceKind) {
     case kSourceText:
-      operation.source = operation.Expand(StringAt(operation.command, 0));
+      operation.source = StringAt(operation.command, 0);
+      operation.ExpandInPlace(operation.source);
       return true;
     case kSourceVariable:
       operation.sourceVariable = variable;
@@ -110,10 +111,10 @@ bool RunOperator(StringOperation& operation) {
 }
 
 void Store(StringOperation& operation) {
-  // The target's text, when loaded, is extended in place: no third string
-  // is made for the sum.
-  std::string result = std::move(operation.loaded);
-  result += operation.Expand(std::move(operation.source));
+  // The source is expanded where it lies, and the target's text, when
+  // loaded, extended in place: no third string is made for the sum.
+  operation.ExpandInPlace(operation.source);
+  std::string& result = operation.loaded.empty() ? operation.source : operation.loaded += operation.source;
   if (VariableStore::IsIntegerVar(operation.target)) {
     operation.interpreter.SetVarRelative(operation.target, LeadingDecimalNumber(result));
   } else {
@@ -139,8 +140,12 @@ StringOperation::StringOperation(EventInterpreter& runner, const EventCommand& c
       loaded(LoadsTarget(options.op) ? runner.GetStringVarRelative(target) : std::string()) {}
 
 std::string StringOperation::Expand(std::string text) const {
-  return ExpandTextEscapes(std::move(text), interpreter.mapEvent, interpreter.commonEvent,
-                           interpreter.startMap);
+  ExpandInPlace(text);
+  return text;
+}
+
+void StringOperation::ExpandInPlace(std::string& text) const {
+  ExpandTextEscapesInPlace(text, interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap);
 }
 
 CommandResult ExecStringOperation(EventInterpreter& interpreter) {

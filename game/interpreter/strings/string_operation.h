@@ -62,6 +62,8 @@ struct StringOperation {
 
   // ExpandTextEscapes for the running interpreter's events and map.
   std::string Expand(std::string text) const;
+  // The same on a text where it lies.
+  void ExpandInPlace(std::string& text) const;
 
   EventInterpreter& interpreter;
   const EventCommand& command;
