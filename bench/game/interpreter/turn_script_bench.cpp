@@ -119,7 +119,13 @@ class TurnGame {
   EventInterpreter interpreter_;
 };
 
-void TurnPlain(benchmark::State& state) {
+// Checks a frame's outcome against the switch reference's, then measures
+// frames. The pre-compiled forms count fewer commands for the same work: a
+// condition goes straight into its case body, so its case label is neither
+// run nor counted (nor a branch end it jumps over). So their frame's
+// outcome is compared but for the count, and the items are the plain
+// frame's commands.
+void RunTurnFrames(benchmark::State& state, bool precompiled) {
   TurnGame game;
   SwitchReference reference;
   reference.RunFrame();
@@ -127,11 +133,24 @@ void TurnPlain(benchmark::State& state) {
     state.SkipWithError("the list did not end in one frame");
     return;
   }
-  if (OutcomeOf(g_RunState.g_CommandsThisFrame) != reference.Result()) {
+  const std::int64_t commands = g_RunState.g_CommandsThisFrame;
+  if (OutcomeOf(commands) != reference.Result()) {
     state.SkipWithError("the frame's outcome differs from the switch reference's");
     return;
   }
-  const std::int64_t commands = g_RunState.g_CommandsThisFrame;
+  if (precompiled) {
+    // The common events as the game pre-compiles them; the turn list, which
+    // runs in no common event, by the same passes.
+    PrecompileCommonEvents();
+    PrecompileCommandList(game.turns, -1, false);
+    const bool ended = game.RunFrame();
+    Outcome outcome = OutcomeOf(g_RunState.g_CommandsThisFrame);
+    outcome.commands = commands;
+    if (!ended || outcome != reference.Result()) {
+      state.SkipWithError("the pre-compiled frame's outcome differs from the switch reference's");
+      return;
+    }
+  }
   for (auto _ : state) {
     if (!game.RunFrame()) state.SkipWithError("the list did not end in one frame");
   }
@@ -139,40 +158,8 @@ void TurnPlain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * commands);
 }
 
-
-// The pre-compiled forms count fewer commands for the same work: a
-// condition goes straight into its case body, so its case label is neither
-// run nor counted (nor a branch end it jumps over). So all of the outcome
-// but the count is compared, and the items are the plain frame's commands.
-void TurnPrecompiled(benchmark::State& state) {
-  TurnGame game;
-  SwitchReference reference;
-  reference.RunFrame();
-  if (!game.RunFrame()) {
-    state.SkipWithError("the list did not end in one frame");
-    return;
-  }
-  const std::int64_t plainCommands = g_RunState.g_CommandsThisFrame;
-  // The common events as the game pre-compiles them; the turn list, which
-  // runs in no common event, by the same passes.
-  PrecompileCommonEvents();
-  PrecompileCommandList(game.turns, -1, false);
-  if (!game.RunFrame()) {
-    state.SkipWithError("the pre-compiled list did not end in one frame");
-    return;
-  }
-  Outcome outcome = OutcomeOf(g_RunState.g_CommandsThisFrame);
-  outcome.commands = reference.Result().commands;
-  if (outcome != reference.Result()) {
-    state.SkipWithError("the frame's outcome differs from the switch reference's");
-    return;
-  }
-  for (auto _ : state) {
-    if (!game.RunFrame()) state.SkipWithError("the list did not end in one frame");
-  }
-  state.counters["commands/frame"] = static_cast<double>(plainCommands);
-  state.SetItemsProcessed(state.iterations() * plainCommands);
-}
+void TurnPlain(benchmark::State& state) { RunTurnFrames(state, false); }
+void TurnPrecompiled(benchmark::State& state) { RunTurnFrames(state, true); }
 
 BENCHMARK(TurnPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(TurnPrecompiled)->Unit(benchmark::kMillisecond);
