@@ -104,40 +104,27 @@ void EventInterpreter::PutEndedChildAside() {
 }
 
 void EventInterpreter::Renew() {
+  // The levels that a reset leaves first; the reset clears the others and
+  // most fields, and what it keeps is set below.
   std::fill_n(branchResult.begin(), std::max(branchLevelsUsed, branchLevelsKept), 0);
   branchLevelsUsed = 0;
   branchLevelsKept = 0;
+  ResetInterpreter();
   main = 0;
-  messageWait = 0;
-  routeWait = 0;
-  keyWait = 0;
   scrollWait = 0;
   depth = 0;
   line = 0;
-  waitFrames = 0;
   inputString = 0;
   transferWait = 0;
   pendingCharacter = kNoPendingCharacter;
-  mapEvent = -1;
-  commonEvent = -1;
-  startMap = 0;
-  list = nullptr;
   current = nullptr;
-  children.clear();
-  loopIndents.clear();
   caller = nullptr;
-  returnTarget = 0;
-  returnSource = 0;
-  loopCounts.clear();
-  lastKey = 0;
-  lastPadButton = 0;
   ownList.clear();
   autoStart.clear();
   inputTarget = 0;
   inputText.clear();
   inputNoCancel = 0;
   keyCode = 0;
-  jumpPlans.Clear();
 }
 
 void EventInterpreter::TakePointersFrom(const EventInterpreter& other) {

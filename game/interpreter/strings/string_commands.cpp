@@ -44,6 +44,27 @@ std::int32_t TargetOf(EventInterpreter& interpreter, const EventCommand& command
   return options.indirectTarget ? interpreter.GetVarRelative(named) : named;
 }
 
+// Operator 0 of a string variable into a string slot, storing the text as
+// it is: read where it lies, a text with nothing to expand is copied
+// straight into the target's buffer (`stored`). Any other is read into the
+// source for the plain steps.
+void ReadVariableSource(StringOperation& operation) {
+  EventInterpreter& interpreter = operation.interpreter;
+  const StringOptions& options = operation.options;
+  if (options.op != kAssign || options.plainStore) {
+    operation.source = interpreter.GetStringVarRelative(operation.sourceVariable);
+    return;
+  }
+  std::string copy;
+  const std::string& text = interpreter.ReadStringVarRelative(operation.sourceVariable, copy);
+  if (MayHoldTextEscapes(text) || VariableStore::IsIntegerVar(operation.target)) {
+    operation.source = text;
+    return;
+  }
+  interpreter.SetStringVarRelative(operation.target, text);
+  operation.stored = true;
+}
+
 // The source text of the command's kind; false when a text input is asked
 // for while another one is open.
 bool ReadSource(StringOperation& operation) {
@@ -66,7 +87,7 @@ bool ReadSource(StringOperation& operation) {
     default:
       return true;
   }
-  operation.source = interpreter.GetStringVarRelative(operation.sourceVariable);
+  ReadVariableSource(operation);
   return true;
 }
 
@@ -151,6 +172,6 @@ void StringOperation::ExpandInPlace(std::string& text) const {
 CommandResult ExecStringOperation(EventInterpreter& interpreter) {
   StringOperation operation(interpreter, *interpreter.current);
   if (!ReadSource(operation)) return CommandResult::Wait;
-  if (RunOperator(operation)) Store(operation);
+  if (!operation.stored && RunOperator(operation)) Store(operation);
   return CommandResult::Next;
 }
