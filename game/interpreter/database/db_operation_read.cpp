@@ -148,7 +148,7 @@ class DbRead {
                     GetEventPositionText());
         return;
       }
-      CombineIntoVariable(o_.interpreter, receiver_, o_.op, o_.interpreter.GetVarRelative(*cell));
+      CombineIntoVariable(o_.interpreter, receiver_, o_.op, ReadDbCellValue(o_.interpreter, o_.field, n, *cell));
       return;
     }
     if (ReceiverIsInteger()) {
