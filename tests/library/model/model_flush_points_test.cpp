@@ -40,7 +40,7 @@
 #include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/formats/RzColorFormat.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/model/RzModel.h"
 #include "library/model/RzModelHardware.h"
 #include "library/model/RzModelSystem.h"
