@@ -42,6 +42,7 @@ endfunction()
 # NAME_code compiles the sources (project_library_code names it).
 function(project_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  project_room_links_record(${name})
   if(PROJECT_SHARED_ROOMS)
     add_library(${name}_code OBJECT ${ARG_SOURCES})
     project_target_defaults(${name}_code)

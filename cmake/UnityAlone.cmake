@@ -8,9 +8,6 @@ set(PROJECT_UNITY_ALONE
   game/app/lists/test_play_list_drawing.cpp
   game/app/lists/test_play_list_wait.cpp
   game/data/database/database_operations.cpp
-  game/data/text/control_code_text.cpp
-  game/data/text/text_bytes.cpp
-  game/data/text/text_control_codes.cpp
   game/interpreter/database/db_insert_remove_command.cpp
   game/interpreter/input/key_input_command.cpp
   game/interpreter/precompile/db_operation_precompile.cpp
@@ -35,6 +32,9 @@ set(PROJECT_UNITY_ALONE
   game/scene/routes/route_arguments.cpp
   game/shell/input/input_pad.cpp
   game/shell/system/steam_stats.cpp
+  game/shell/text/control_code_text.cpp
+  game/shell/text/text_bytes.cpp
+  game/shell/text/text_control_codes.cpp
   library/core/text/RzTextNumber.cpp
   library/core/window/RzWindowStyle.cpp
   library/file/archive/RzArchive_AccessResolve.cpp
@@ -67,12 +67,15 @@ set(PROJECT_UNITY_ALONE
   library/graphics/graph/RzGraphLoad.cpp
   library/graphics/graph/RzGraphLoadJob.cpp
   library/graphics/graph/RzGraphWrite.cpp
+  library/image/base/RzBaseImageDxt.cpp
   library/image/loading/RzImageDds.cpp
   library/image/memimg/RzMemImgTransfer.cpp
   library/image/rasteriser/RzMemImgRotateBlit.cpp
   library/image/savers/RzImageDib.cpp
   library/image/savers/RzImageSaveBmp.cpp
   library/input/RzInputWin_Keyboard.cpp
+  library/model/RzModelRendererD3D9.cpp
+  library/model/d3d9/RzModelD3D9_TextureStages.cpp
   library/movie/theora/RzTheoraThread.cpp
   library/movie/win/RzMovieWinMfOpen.cpp
   library/sound/convert/RzSoundConvertAcm.cpp

@@ -28,6 +28,9 @@ bool PointsInto(const EventCommand* command, const CommandList& commands) {
 void ClearBranchResultsOfReset(EventInterpreterState& state) {
   std::fill_n(state.branchResult.begin(),
               std::min<std::size_t>(state.branchLevelsUsed, kBranchResultLevelsReset), 0);
+  if (state.branchLevelsUsed > kBranchResultLevelsReset) {
+    state.branchLevelsKept = std::max(state.branchLevelsKept, state.branchLevelsUsed);
+  }
   state.branchLevelsUsed = 0;
 }
 
@@ -77,7 +80,9 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   return *this;
 }
 
-EventInterpreter::~EventInterpreter() {
+EventInterpreter::~EventInterpreter() { LetGo(); }
+
+void EventInterpreter::LetGo() {
   if (inputString != 0) CloseTextInput();
   // The children go first, handing the current-interpreter name up to this.
   children.clear();
@@ -86,6 +91,40 @@ EventInterpreter::~EventInterpreter() {
   // The transfer that this interpreter waits for must not clear a flag in
   // freed memory when it ends.
   ForgetDownloadWaitFlag(&transferWait);
+}
+
+void EventInterpreter::PutEndedChildAside() {
+  if (children.size() != 1 || !endedChild.empty()) {
+    children.erase(children.begin());
+    return;
+  }
+  children.front().LetGo();
+  // The vectors trade places: the child stays where it is.
+  endedChild.swap(children);
+}
+
+void EventInterpreter::Renew() {
+  // The levels that a reset leaves first; the reset clears the others and
+  // most fields, and what it keeps is set below.
+  std::fill_n(branchResult.begin(), std::max(branchLevelsUsed, branchLevelsKept), 0);
+  branchLevelsUsed = 0;
+  branchLevelsKept = 0;
+  ResetInterpreter();
+  main = 0;
+  scrollWait = 0;
+  depth = 0;
+  line = 0;
+  inputString = 0;
+  transferWait = 0;
+  pendingCharacter = kNoPendingCharacter;
+  current = nullptr;
+  caller = nullptr;
+  ownList.clear();
+  autoStart.clear();
+  inputTarget = 0;
+  inputText.clear();
+  inputNoCancel = 0;
+  keyCode = 0;
 }
 
 void EventInterpreter::TakePointersFrom(const EventInterpreter& other) {

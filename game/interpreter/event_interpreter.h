@@ -130,6 +130,14 @@ struct alignas(kInterpreterCacheLine) EventInterpreterState {
   std::int32_t keyCode = 0;
   // The plans of the plain jumps run in the current list; a reset clears it.
   JumpPlanCache jumpPlans;
+  // Levels from kBranchResultLevelsReset up to this one may hold a result
+  // that no reset cleared (a reset clears only the levels below it).
+  std::uint16_t branchLevelsKept = 0;
+  // The child of the last call once it has ended: the next call runs in it
+  // again (Renew) rather than in a new interpreter, whose branch results
+  // alone are kilobytes to clear. Empty while a child runs.
+  std::vector<EventInterpreter> endedChild;
+  // A field added to this state is also set in EventInterpreter::Renew.
 };
 
 class EventInterpreter : public EventInterpreterState {
@@ -162,6 +170,9 @@ class EventInterpreter : public EventInterpreterState {
   // The per-frame step.
   void RunInterpreter();
   bool IsInterpreterRunning() const { return list != nullptr; }
+  // An ended child made as a new interpreter is, but for the memory of its
+  // lists (and the ended child it keeps of its own).
+  void Renew();
   // Ends the list. The main interpreter gives the map event it ran back the
   // direction it had before it turned to the hero.
   void EndScript();
@@ -177,10 +188,17 @@ class EventInterpreter : public EventInterpreterState {
   std::int32_t GetVarRelative(std::int32_t id);
   void SetVarRelative(std::int32_t id, std::int32_t value);
   std::string GetStringVarRelative(std::int32_t id);
+  // The same text for reading only: the stored string itself where there is
+  // one (VariableStore::StoredString), else `scratch` holding the copy.
+  // Valid until a string is stored.
+  const std::string& ReadStringVarRelative(std::int32_t id, std::string& scratch);
   // The absolute ID a write of `id` goes to; false (reported) for this map
   // event's self variable when no map event runs.
   bool AbsoluteIdForWrite(std::int32_t id, std::int32_t& absolute) const;
-  void SetStringVarRelative(std::int32_t id, std::string text);
+  // A text given by reference is copied into the slot, one given by value
+  // moved in.
+  void SetStringVarRelative(std::int32_t id, std::string&& text);
+  void SetStringVarRelative(std::int32_t id, const std::string& text);
   // -1 this interpreter's map event, -2 the hero, -3 and below the party
   // members from the first, 0 and above the map event with that id; the
   // operand is read as a value first. Null when there is no such character.
@@ -193,6 +211,13 @@ class EventInterpreter : public EventInterpreterState {
   // When g_CurrentInterpreter names this interpreter, it names the caller
   // instead (a child going away has handed the name up to this one first).
   void ReleaseCurrentInterpreter();
+  // What an interpreter going away lets go of: its text input (closed as
+  // cancelled), its children, the current-interpreter name, its windows and
+  // the transfer it waits for.
+  void LetGo();
+  // The ended first child is kept for the next call, or destroyed when one
+  // is kept already.
+  void PutEndedChildAside();
 
   // Steps of RunInterpreter; each returns true when the step ends there.
   bool RunChild();
@@ -216,6 +241,9 @@ class EventInterpreter : public EventInterpreterState {
   void CollectAutomaticCommonEvents();
 
   std::int32_t AbsoluteVariableId(std::int32_t id, bool convertMapSelf) const;
+  // The absolute ID a string write of `id` goes to, the write of `text`
+  // logged for a watch and the start map made pending for it.
+  std::int32_t PrepareStringWrite(std::int32_t id, const std::string& text);
   void LogWatchedWrite(std::int32_t id, const std::string& valueText) const;
 };
 

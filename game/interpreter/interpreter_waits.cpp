@@ -90,7 +90,7 @@ bool EventInterpreter::RunChild() {
   if (g_StopEventsThisFrame || g_RunState.SceneState < 1) return true;
   if (!children.front().IsInterpreterRunning()) {
     if (returnTarget != 0) DeliverReturnValue();
-    children.erase(children.begin());
+    PutEndedChildAside();
   }
   // The caller goes on in the frame in which its child ended.
   return !children.empty();

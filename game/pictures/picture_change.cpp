@@ -8,7 +8,7 @@
 #include "game/messages/message_lookup.h"
 #include "game/pictures/picture_geometry.h"
 #include "game/pictures/picture_show.h"
-#include "game/scene/current_map.h"
+#include "game/pictures/picture_map_view.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 
@@ -138,5 +138,5 @@ std::int32_t TruncatedPictureValue(double value) {
 void StartPictureChange(PictureRecord& p, std::int32_t frames) { p.remainingFrames = p.totalFrames = frames; }
 
 PictureOrigin RunningPictureOrigin() {
-  return {g_CurrentMap.mapId, g_RunningMapEvent, g_RunningCommonEvent, g_RunningLine};
+  return {CurrentPictureMap().mapId, g_RunningMapEvent, g_RunningCommonEvent, g_RunningLine};
 }

@@ -9,7 +9,7 @@
 #include "game/pictures/picture_move_erase.h"
 #include "game/pictures/picture_movie_calls.h"
 #include "game/pictures/picture_show.h"
-#include "game/scene/current_map.h"
+#include "game/pictures/picture_map_view.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/startup_globals.h"
 
@@ -99,7 +99,7 @@ void SetMovieSpeed(PictureRecord& p, std::int32_t percent) {
 }
 
 PictureOrigin RunningOrigin() {
-  return {g_CurrentMap.mapId, g_RunningMapEvent, g_RunningCommonEvent, g_RunningLine};
+  return {CurrentPictureMap().mapId, g_RunningMapEvent, g_RunningCommonEvent, g_RunningLine};
 }
 
 }  // namespace

@@ -6,9 +6,8 @@
 
 #include "game/data/files/game_info.h"
 #include "game/pictures/picture_change.h"
-#include "game/scene/current_map.h"
-#include "game/scene/map/map_scroll.h"
-#include "game/scene/map_queries.h"
+#include "game/data/files/game_info.h"
+#include "game/pictures/picture_map_view.h"
 #include "game/shell/state/startup_globals.h"
 
 namespace {
@@ -210,9 +209,9 @@ void ApplyEndEffects(const PictureRecord& p, Ends& e, std::int32_t r, std::int32
 // pixels and to `offset` in game pixels, in which positions are read back.
 void WrapOnLoopingMap(bool vertical, std::int32_t probe, std::int32_t scale, std::int32_t& shift,
                       std::int32_t& offset) {
-  if ((vertical ? g_CurrentMap.loopY : g_CurrentMap.loopX) == 0) return;
-  const std::int64_t mapLength =
-      static_cast<std::int64_t>(vertical ? GetMapHeight() : GetMapWidth()) * g_TileSize;
+  const PictureMapView map = CurrentPictureMap();
+  if ((vertical ? map.loopY : map.loopX) == 0) return;
+  const std::int64_t mapLength = static_cast<std::int64_t>(vertical ? map.height : map.width) * g_TileSize;
   if (mapLength <= 0) return;
   const std::int64_t length = mapLength * scale;
   const std::int64_t screen = static_cast<std::int64_t>(GameScreenSize(vertical)) * scale;
@@ -380,8 +379,9 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
   if (p.onMap) {
     p.loopOffsetX = 0;
     p.loopOffsetY = 0;
-    shiftX = -(g_CurrentMap.scrollX / 4);
-    shiftY = -(g_CurrentMap.scrollY / 4);
+    const PictureMapView map = CurrentPictureMap();
+    shiftX = -(map.scrollX / 4);
+    shiftY = -(map.scrollY / 4);
     if (g.form != PictureShapeForm::kCorners) {
       // A text origin is in window pixels: the scroll, the map's length and
       // the game screen it wraps around are taken times the screen zoom.

@@ -12,7 +12,7 @@
 #include "game/pictures/picture_geometry.h"
 #include "game/pictures/picture_movie_calls.h"
 #include "game/pictures/text/text_block.h"
-#include "game/scene/current_map.h"
+#include "game/pictures/picture_map_view.h"
 #include "game/shell/state/game_input.h"
 
 namespace {
@@ -27,7 +27,8 @@ constexpr std::int32_t kMovieEndSlack = 24;
 
 std::int32_t ScrollOff(const PictureRecord& record, bool vertical) {
   if (!record.onMap) return 0;
-  return (vertical ? g_CurrentMap.scrollY : g_CurrentMap.scrollX) / 4;
+  const PictureMapView map = CurrentPictureMap();
+  return (vertical ? map.scrollY : map.scrollX) / 4;
 }
 
 // A window picture's size at an extreme zoom lies beyond 32 bits.

@@ -14,7 +14,7 @@
 #include "game/pictures/picture_movie_calls.h"
 #include "game/pictures/picture_shapes.h"
 #include "game/pictures/text/text_measure.h"
-#include "game/scene/current_map.h"
+#include "game/pictures/picture_map_view.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/startup_globals.h"
@@ -61,8 +61,9 @@ bool CheckDivisions(PictureRecord& p, std::int32_t& across, std::int32_t& down) 
 // offset on a picture that already follows the map; a picture that stops
 // following it has a relative offset taken back to screen pixels.
 void LinkToMap(PictureRecord& p, std::int32_t blendCode, bool relative, std::span<std::int32_t> pairs) {
-  const std::int32_t sx = g_CurrentMap.scrollX / 4;
-  const std::int32_t sy = g_CurrentMap.scrollY / 4;
+  const PictureMapView map = CurrentPictureMap();
+  const std::int32_t sx = map.scrollX / 4;
+  const std::int32_t sy = map.scrollY / 4;
   std::int32_t sign = 0;
   if ((blendCode & kPictureOnMapFlag) != 0) {
     if (!(relative && p.onMap)) sign = 1;

@@ -21,14 +21,13 @@
 #include <string>
 
 #include "game/data/files/data_writer.h"
+#include "game/interpreter/system/save_calls.h"  // kSaveSlotBaseName
 #include "game/save/game_state.h"
 
 inline constexpr std::int32_t kSaveHeaderSize = 20;
 inline constexpr std::uint8_t kSaveMarker = 0x19;
 inline constexpr std::int32_t kSaveSeedOffsets[3] = {0, 3, 9};
 inline constexpr std::int32_t kSaveCheckOffsets[3] = {2, 6, 8};
-// The base name the event commands give numbered slots.
-inline constexpr const char* kSaveSlotBaseName = "Save/SaveData";
 
 // The clock whose second seeds the scrambling of a new save; tests set a
 // fixed one.

@@ -13,7 +13,7 @@
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/input/RzInputLife.h"
 #include "library/movie/RzMovie.h"
 #include "library/sound/system/RzSound.h"

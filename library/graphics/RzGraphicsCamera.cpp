@@ -4,7 +4,7 @@
 
 #include "library/core/numeric/RzMath.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTransform.h"
 

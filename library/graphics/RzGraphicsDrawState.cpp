@@ -5,10 +5,10 @@
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -36,7 +36,7 @@ void Graphics_CloseDeferredMaskDraw() {
 
 int Graphics_Hardware_FlushAll() {
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   return 0;
 }
 

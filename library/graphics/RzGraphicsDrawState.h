@@ -6,7 +6,7 @@
 // 0-255 are clamped, never refused.
 
 #include "library/core/handles/RzHandle.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {

@@ -4,16 +4,15 @@
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
-#include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/prim/RzGraphicsWorkBuffer.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -67,7 +66,7 @@ int Graphics_Initialize() {
   }
   Graphics_DrawState_Init();
   MemImgInitTables();
-  Font_InitializeSystem();
+  Graphics_Fonts_InitializeSystem();
   Mask_Initialize();
   if (Graphics_Hardware_FinishStart() < 0) {
     Graphics_Terminate();
@@ -80,13 +79,11 @@ int Graphics_Initialize() {
 int Graphics_Terminate() {
   CallTrace_Record("Graphics_Terminate");
   GraphicsState& g = g_GraphicsState;
-  Font_TerminateSystem();
+  Graphics_Fonts_TerminateSystem();
   if (g.initialised == 0) return 0;
   g.terminating = 1;
   Mask_Terminate();
-  Model_DeleteAll();
-  Model_DeleteAllBases();
-  Live2D_DeleteAll();
+  Graphics_Models_DeleteAll();
   Graphics_HandleTypes_DeleteAll();
   Graphics_Light_DeleteAll();
   Graphics_Light_Delete(g.defaultLight);

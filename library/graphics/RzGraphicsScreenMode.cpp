@@ -5,12 +5,12 @@
 #include "library/core/log/RzLog.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"
-#include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsLife.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 
@@ -44,35 +44,6 @@ void StoreMode(const ScreenMode& mode) {
 }
 
 bool IsValidColorBits(int bits) { return bits == 8 || bits == 16 || bits == 32; }
-
-// The default font's settings, kept across the restart.
-struct DefaultFontSettings {
-  bool kept;
-  char16_t face[256];
-  int size;
-  int thickness;
-  FontType type;
-  int charset;
-  int edgeSize;
-  int italic;
-  int charGap;
-};
-
-void RememberDefaultFont(DefaultFontSettings& font) {
-  font.kept = false;
-  const int handle = Font_GetDefaultHandle();
-  if (g_GraphicsState.initialised == 0 || Font_IsValidHandle(handle) == 0) return;
-  Font_GetHandleInfo(font.face, &font.size, &font.thickness, handle, &font.type, &font.charset, &font.edgeSize,
-                     &font.italic);
-  font.charGap = Font_GetHandleCharGap(handle);
-  font.kept = true;
-}
-
-void ReapplyDefaultFont(const DefaultFontSettings& font) {
-  if (!font.kept) return;
-  Font_SetDefaultFontAll(font.face, font.size, font.thickness, font.type, font.charset, font.edgeSize, font.italic);
-  Font_SetDefaultCharGap(font.charGap);
-}
 
 // Starts the graphics system in the stored mode, else in the fallbacks in
 // turn: 640 x 480 showing a 320 x 240 screen (for that request only), the
@@ -158,8 +129,7 @@ int Graphics_Screen_ChangeMode(int width, int height, int colorBits, int force, 
   }
   Log_Add(u"画面モード変更処理を開始します\n");
   Log_IndentIn();
-  DefaultFontSettings font{};
-  RememberDefaultFont(font);
+  Graphics_Fonts_KeepDefault();
   s.clientWidthBeforeChange = s.windowWidth;
   s.clientHeightBeforeChange = s.windowHeight;
   if (g_SystemWin.started == 0 && g_SystemWin.startupUnderway == 0) {
@@ -170,7 +140,7 @@ int Graphics_Screen_ChangeMode(int width, int height, int colorBits, int force, 
   if (g_GraphicsState.initialised != 0) Graphics_Terminate();
   StoreMode(requested);
   s.scaleModeActive = s.scaleModeRequested;
-  ReapplyDefaultFont(font);
+  Graphics_Fonts_ReapplyDefault();
   if (!StartWithFallbacks(requested, current)) {
     Log_IndentOut();
     Log_Add(u"予期せぬ画面モード変更不能現象が起きました2\n");

@@ -9,7 +9,7 @@
 #include "library/core/handles/RzHandle.h"
 #include "library/graphics/RzGraphicsLightRecord.h"
 #include "library/image/memimg/RzMemImg.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {

@@ -7,7 +7,7 @@
 
 #include "library/core/handles/RzHandle.h"
 #include "library/graphics/RzGraphicsLights.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 
 namespace RuZiv {
 

@@ -3,7 +3,7 @@
 // floats used with column vectors, the translation in column 3. Output
 // first; nothing allocates.
 
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "library/model/RzModelRecords.h"
 
 namespace RuZiv {

@@ -2,6 +2,7 @@
 // iteration puts the start values back and steps the interpreter once, in
 // which the script's rounds run to the list's end.
 //   TurnPlain: the plain forms, as map events run them (the callees too).
+//   TurnPrecompiled: every list after the common-event pre-compiler.
 // Before measuring, a frame's outcome is compared with the switch
 // reference's (turn_script_reference.cpp, TurnSwitchReference), so both do
 // the same work. Reports commands per second as items per second, counted
@@ -20,6 +21,7 @@
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/system_state.h"
 
@@ -117,7 +119,13 @@ class TurnGame {
   EventInterpreter interpreter_;
 };
 
-void TurnPlain(benchmark::State& state) {
+// Checks a frame's outcome against the switch reference's, then measures
+// frames. The pre-compiled forms count fewer commands for the same work: a
+// condition goes straight into its case body, so its case label is neither
+// run nor counted (nor a branch end it jumps over). So their frame's
+// outcome is compared but for the count, and the items are the plain
+// frame's commands.
+void RunTurnFrames(benchmark::State& state, bool precompiled) {
   TurnGame game;
   SwitchReference reference;
   reference.RunFrame();
@@ -125,11 +133,24 @@ void TurnPlain(benchmark::State& state) {
     state.SkipWithError("the list did not end in one frame");
     return;
   }
-  if (OutcomeOf(g_RunState.g_CommandsThisFrame) != reference.Result()) {
+  const std::int64_t commands = g_RunState.g_CommandsThisFrame;
+  if (OutcomeOf(commands) != reference.Result()) {
     state.SkipWithError("the frame's outcome differs from the switch reference's");
     return;
   }
-  const std::int64_t commands = g_RunState.g_CommandsThisFrame;
+  if (precompiled) {
+    // The common events as the game pre-compiles them; the turn list, which
+    // runs in no common event, by the same passes.
+    PrecompileCommonEvents();
+    PrecompileCommandList(game.turns, -1, false);
+    const bool ended = game.RunFrame();
+    Outcome outcome = OutcomeOf(g_RunState.g_CommandsThisFrame);
+    outcome.commands = commands;
+    if (!ended || outcome != reference.Result()) {
+      state.SkipWithError("the pre-compiled frame's outcome differs from the switch reference's");
+      return;
+    }
+  }
   for (auto _ : state) {
     if (!game.RunFrame()) state.SkipWithError("the list did not end in one frame");
   }
@@ -137,6 +158,10 @@ void TurnPlain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * commands);
 }
 
+void TurnPlain(benchmark::State& state) { RunTurnFrames(state, false); }
+void TurnPrecompiled(benchmark::State& state) { RunTurnFrames(state, true); }
+
 BENCHMARK(TurnPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(TurnPrecompiled)->Unit(benchmark::kMillisecond);
 
 }  // namespace

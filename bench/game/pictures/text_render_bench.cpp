@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/data/files/game_info.h"
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/pictures/text/text_block.h"
 #include "game/pictures/text/text_renderer.h"
 #include "game/pictures/text/text_resources.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/data/database/database.h"
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 #include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/format_text.h"

@@ -25,7 +25,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/files/data_buffer.h"
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_report.h"

@@ -7,6 +7,10 @@
 
 GameInfo g_GameInfo;
 
+std::int32_t GameScreenSize(bool vertical) {
+  return g_GameInfo.value(vertical ? kGameValueScreenHeight : kGameValueScreenWidth);
+}
+
 namespace {
 
 constexpr std::int8_t kDefaultSettings[kGameSettingDefaultCount] = {

@@ -94,3 +94,7 @@ class GameInfo {
 };
 
 extern GameInfo g_GameInfo;
+
+// The game screen in pixels across (or down): the game's own size, before
+// a small screen is magnified into the window.
+std::int32_t GameScreenSize(bool vertical);

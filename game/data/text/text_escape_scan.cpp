@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 
 // What the scanner found, by number. Value escapes (10-52) become the
 // current value of a variable, a database cell or a name; all others become

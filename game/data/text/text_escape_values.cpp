@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/data/database/database.h"
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 #include "game/data/text/text_escape_parts.h"
 #include "game/data/text/text_escapes.h"
 #include "game/data/variables/live_game_hooks.h"

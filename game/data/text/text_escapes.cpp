@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/data/text/text_bytes.h"
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_bytes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/data/text/text_escape_parts.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/message_lookup.h"
@@ -105,6 +105,14 @@ bool ExpandPass(std::string& text, bool valuesOnly, const TextEscapeContext& con
   return again;
 }
 
+void ExpandPasses(std::string& text, bool valuesOnly, const TextEscapeContext& context) {
+  // Most texts that commands build or compare hold no escape: no scan.
+  if (!MayHoldTextEscapes(text)) return;
+  for (int pass = 0; pass < kMostPasses; ++pass) {
+    if (!ExpandPass(text, valuesOnly, context)) break;
+  }
+}
+
 }  // namespace
 
 std::int32_t ReadEscapeNumber(std::string_view text, std::size_t pos) {
@@ -132,11 +140,11 @@ std::string ExpandTextEscapes(std::string text, std::int32_t eventId, std::int32
                               std::string_view suffix, bool firstLineNumber) {
   if (firstLineNumber) text = TakeFirstLineNumber(std::move(text));
   if (wrap) text = std::string(prefix) + text + std::string(suffix);
-  // Most texts that commands build or compare hold no escape: no scan.
-  if (!MayHoldTextEscapes(text)) return text;
-  const TextEscapeContext context{eventId, commonEventId, mapNumber};
-  for (int pass = 0; pass < kMostPasses; ++pass) {
-    if (!ExpandPass(text, valuesOnly, context)) break;
-  }
+  ExpandPasses(text, valuesOnly, {eventId, commonEventId, mapNumber});
   return text;
+}
+
+void ExpandTextEscapesInPlace(std::string& text, std::int32_t eventId, std::int32_t commonEventId,
+                              std::int32_t mapNumber) {
+  ExpandPasses(text, false, {eventId, commonEventId, mapNumber});
 }

@@ -25,6 +25,11 @@ std::string ExpandTextEscapes(std::string text, std::int32_t eventId, std::int32
                               std::string_view prefix = {}, std::string_view suffix = {},
                               bool firstLineNumber = false);
 
+// ExpandTextEscapes with its defaults, on the text where it lies: a text
+// that holds nothing to expand keeps its buffer untouched.
+void ExpandTextEscapesInPlace(std::string& text, std::int32_t eventId, std::int32_t commonEventId,
+                              std::int32_t mapNumber);
+
 // Whether `text` holds a byte that every escape, alignment tag and carriage
 // return starts with. A text without one expands to itself; one with one
 // may still hold none (a double-byte character's trail byte can be a

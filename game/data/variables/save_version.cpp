@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 
 std::int16_t g_SaveVersion = 0;
 

@@ -1,8 +1,10 @@
 // The string accessors of the variable IDs: GetStringVar and SetStringVar.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/data/database/database.h"
 #include "game/data/variables/element_or_null.h"
@@ -32,15 +34,11 @@ std::string VariableStore::GetStringVar(std::int32_t id, Database* database) {
     case R::OldCommonSelfVar:
       ReportVariableError(LookupMessage("読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"));
       return kNoStringValue;
-    case R::CommonSelfVar: {
-      const CommonSelfVarAddress address = DecodeCommonSelfVar(id);
-      if (!IsCommonSelfStringSlot(address.slot)) return kNoStringValue;
-      const auto* strings = ElementOrNull(commonSelfStrings, address.commonEvent);
-      const std::string* text = strings != nullptr ? ElementOrNull(*strings, address.slot - 5) : nullptr;
-      return text != nullptr ? *text : std::string();
-    }
+    case R::CommonSelfVar:
+      if (!IsCommonSelfStringSlot(DecodeCommonSelfVar(id).slot)) return kNoStringValue;
+      [[fallthrough]];
     case R::StringVar: {
-      const std::string* text = ElementOrNull(stringVars, DecodeStringVar(id));
+      const std::string* text = StoredString(id);
       return text != nullptr ? *text : std::string();
     }
     case R::SystemString:
@@ -65,10 +63,43 @@ std::string VariableStore::GetStringVar(std::int32_t id, Database* database) {
   }
 }
 
-void VariableStore::SetStringVar(std::int32_t id, std::string text, Database* database) {
+const std::string* VariableStore::StoredString(std::int32_t id) const {
+  switch (RangeOfVariableId(id)) {
+    case R::CommonSelfVar: {
+      const CommonSelfVarAddress address = DecodeCommonSelfVar(id);
+      if (!IsCommonSelfStringSlot(address.slot)) return nullptr;
+      const auto* strings = ElementOrNull(commonSelfStrings, address.commonEvent);
+      return strings != nullptr ? ElementOrNull(*strings, address.slot - 5) : nullptr;
+    }
+    case R::StringVar:
+      return ElementOrNull(stringVars, DecodeStringVar(id));
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+// Entry `index` of `list`, the list grown to hold it, takes `text`. A text
+// given by reference may be another entry of that list (a read in place):
+// it is taken before the list grows.
+template <typename Text>
+void AssignGrowing(std::vector<std::string>& list, std::size_t index, Text&& text) {
+  if (index < list.size()) {
+    list[index] = std::forward<Text>(text);
+    return;
+  }
+  std::string taken(std::forward<Text>(text));
+  list.resize(index + 1);
+  list[index] = std::move(taken);
+}
+
+// `text` is a std::string, copied or moved into the slot as it was given.
+template <typename Text>
+void StoreStringVar(VariableStore& store, std::int32_t id, Text&& text, Database* database) {
   // No string lives in a map's self variables, but a pending one-shot map
   // number is used up all the same.
-  TakeMapNumber(*this);
+  TakeMapNumber(store);
   const R range = RangeOfVariableId(id);
   switch (range) {
     case R::OldCommonSelfVar:
@@ -83,22 +114,18 @@ void VariableStore::SetStringVar(std::int32_t id, std::string text, Database* da
         return;
       }
       const std::size_t entry = static_cast<std::size_t>(address.slot - 5);
-      if (commonSelfStrings.size() <= static_cast<std::size_t>(address.commonEvent)) {
-        commonSelfStrings.resize(address.commonEvent + 1);
+      if (store.commonSelfStrings.size() <= static_cast<std::size_t>(address.commonEvent)) {
+        store.commonSelfStrings.resize(address.commonEvent + 1);
       }
-      auto& strings = commonSelfStrings[address.commonEvent];
-      if (strings.size() <= entry) strings.resize(entry + 1);
-      strings[entry] = std::move(text);
+      AssignGrowing(store.commonSelfStrings[address.commonEvent], entry, std::forward<Text>(text));
       return;
     }
     case R::StringVar: {
-      const std::size_t index = static_cast<std::size_t>(DecodeStringVar(id));
-      if (stringVars.size() <= index) stringVars.resize(index + 1);
-      stringVars[index] = std::move(text);
+      AssignGrowing(store.stringVars, static_cast<std::size_t>(DecodeStringVar(id)), std::forward<Text>(text));
       return;
     }
     case R::SystemString:
-      SetSystemString(DecodeSystemString(id), std::move(text));
+      store.SetSystemString(DecodeSystemString(id), std::forward<Text>(text));
       return;
     case R::UserDbCell:
     case R::VariableDbCell:
@@ -106,7 +133,7 @@ void VariableStore::SetStringVar(std::int32_t id, std::string text, Database* da
       Database& db = DatabaseOfRange(range, database);
       const DbCellAddress cell = DecodeDbCell(id);
       GrowToHoldData(db, cell);
-      if (!db.DbSetString(cell.type, cell.data, cell.item, std::move(text))) {
+      if (!db.DbSetString(cell.type, cell.data, cell.item, std::forward<Text>(text))) {
         ReportVariableError(LookupMessage(TextIntoNumericItemMessage(range)), StorageDetail(id));
       }
       return;
@@ -114,7 +141,7 @@ void VariableStore::SetStringVar(std::int32_t id, std::string text, Database* da
     case R::PartyField:
     case R::EventField:
       if (const std::optional<std::int32_t> character = GraphicFileCharacter(range, id)) {
-        g_LiveGameHooks.scene.chooseCharacterGraphic(range, *character, std::move(text), true);
+        g_LiveGameHooks.scene.chooseCharacterGraphic(range, *character, std::forward<Text>(text), true);
       }
       return;
     default:
@@ -124,4 +151,14 @@ void VariableStore::SetStringVar(std::int32_t id, std::string text, Database* da
                      id, text.c_str()));
       return;
   }
+}
+
+}  // namespace
+
+void VariableStore::SetStringVar(std::int32_t id, std::string&& text, Database* database) {
+  StoreStringVar(*this, id, std::move(text), database);
+}
+
+void VariableStore::SetStringVar(std::int32_t id, const std::string& text, Database* database) {
+  StoreStringVar(*this, id, text, database);
 }

@@ -47,7 +47,14 @@ struct VariableStore {
   void SetVar(std::int32_t id, std::int32_t value, Database* database = nullptr);
   // Shift-JIS bytes; "<<ERROR>>" for an ID that names no string slot.
   std::string GetStringVar(std::int32_t id, Database* database = nullptr);
-  void SetStringVar(std::int32_t id, std::string text, Database* database = nullptr);
+  // A text given by reference is copied into the slot, whose buffer it
+  // reuses; one given by value is moved in.
+  void SetStringVar(std::int32_t id, std::string&& text, Database* database = nullptr);
+  void SetStringVar(std::int32_t id, const std::string& text, Database* database = nullptr);
+  // The text that a string variable or a common self string slot holds, to
+  // be read in place; null for every other ID and for a slot not made yet
+  // (which GetStringVar reads as empty). Valid until a string is stored.
+  const std::string* StoredString(std::int32_t id) const;
   // True for constants, integer slots and unassigned IDs; false for string
   // slots and for database cells that are not numeric items.
   static bool IsIntegerVar(std::int32_t id);

@@ -62,14 +62,17 @@ void PassArguments(EventInterpreter& interpreter, const EventCommand& command, s
     g_VariableStore.SetVar(selfBase + i, value);
   }
   for (std::int32_t i = 0; i < strings; ++i) {
-    std::string text;
+    const std::int32_t slot = selfBase + kFirstSelfString + i;
     if ((word >> (kLiteralStringShift + i)) & 1) {
-      text = ExpandTextEscapes(StringAt(command, static_cast<std::size_t>(i) + 1), interpreter.mapEvent,
-                               interpreter.commonEvent, interpreter.startMap);
+      g_VariableStore.SetStringVar(slot, ExpandTextEscapes(StringAt(command, static_cast<std::size_t>(i) + 1),
+                                                           interpreter.mapEvent, interpreter.commonEvent,
+                                                           interpreter.startMap));
     } else {
-      text = interpreter.GetStringVarRelative(ArgAt(command, kFirstArgument + numbers + i));
+      // Copied from where it is stored into the slot's own buffer.
+      std::string copy;
+      g_VariableStore.SetStringVar(
+          slot, interpreter.ReadStringVarRelative(ArgAt(command, kFirstArgument + numbers + i), copy));
     }
-    g_VariableStore.SetStringVar(selfBase + kFirstSelfString + i, std::move(text));
   }
 }
 
@@ -95,10 +98,15 @@ std::int32_t ReturnTargetFor(const EventInterpreter& interpreter, std::int32_t t
   return target;
 }
 
-// The caller's one child, made in place: any child it had goes first.
+// The caller's one child, as a new interpreter is: any child it had goes
+// first. The child of an ended call is renewed for it.
 EventInterpreter& FreshChild(EventInterpreter& interpreter) {
   interpreter.children.clear();
-  return interpreter.children.emplace_back();
+  if (interpreter.endedChild.empty()) return interpreter.children.emplace_back();
+  interpreter.children.swap(interpreter.endedChild);
+  EventInterpreter& child = interpreter.children.front();
+  child.Renew();
+  return child;
 }
 
 // Steps 5 to 8 of a call: arguments, the child, the return value.

@@ -6,9 +6,11 @@
 #include "game/data/database/database.h"
 #include "game/data/database/name_index.h"
 #include "game/data/text/text_escapes.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/database/fast_db_operation.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_report.h"
@@ -82,9 +84,9 @@ bool IsNamedByString(const EventCommand& command, std::int32_t nameBit) {
 std::optional<DbNumbers> ReadDbNumbers(EventInterpreter& interpreter, const EventCommand& command,
                                        std::int32_t field, bool withItem) {
   DbNumbers numbers;
-  numbers.type = interpreter.GetVarRelative(ArgAt(command, 1));
-  numbers.data = interpreter.GetVarRelative(ArgAt(command, 2));
-  if (withItem) numbers.item = interpreter.GetVarRelative(ArgAt(command, 3));
+  numbers.type = ReadVarRelative(interpreter, ArgAt(command, 1));
+  numbers.data = ReadVarRelative(interpreter, ArgAt(command, 2));
+  if (withItem) numbers.item = ReadVarRelative(interpreter, ArgAt(command, 3));
   if (IsNamedByString(command, kDbTypeByName)) {
     const std::optional<std::int32_t> type = Find(TypeNameIndex(field), command.strings[1]);
     if (!type) {
@@ -173,6 +175,18 @@ std::optional<std::int32_t> DbCellVariableId(std::int32_t field, const DbNumbers
     return std::nullopt;
   }
   return base + numbers.type * kTypeStep + numbers.data * kDataStep + numbers.item;
+}
+
+std::int32_t ReadDbCellValue(EventInterpreter& interpreter, std::int32_t field, const DbNumbers& numbers,
+                             std::int32_t cell) {
+  Database* database = DatabaseOfField(field);
+  const std::int32_t* slot =
+      database != nullptr ? database->DbGetIntPointer(numbers.type, numbers.data, numbers.item) : nullptr;
+  if (slot == nullptr) return interpreter.GetVarRelative(cell);
+  // The variable access leaves the map pending after a cell's read: a
+  // cell's ID takes none.
+  g_VariableStore.oneShotMapNumber = interpreter.startMap;
+  return *slot;
 }
 
 std::int32_t CombineByPlainDbOperator(std::int32_t op, std::int32_t current, std::int32_t value) {

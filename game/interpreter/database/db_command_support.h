@@ -79,6 +79,12 @@ bool ReportNegativeDbNumber(const DbNumbers& numbers, bool withItem, bool number
 // or the field names no database.
 std::optional<std::int32_t> DbCellVariableId(std::int32_t field, const DbNumbers& numbers);
 
+// The integer at `cell`, the variable ID DbCellVariableId gives for
+// `numbers` in the field's database, as GetVarRelative reads it: an existing
+// numeric cell is read in place, without decoding the ID again.
+std::int32_t ReadDbCellValue(EventInterpreter& interpreter, std::int32_t field, const DbNumbers& numbers,
+                             std::int32_t cell);
+
 // The plain command's operators: those of CombineByDbOperator, but a divisor
 // of 0 counts as 1, so a remainder by 0 gives 0.
 std::int32_t CombineByPlainDbOperator(std::int32_t op, std::int32_t current, std::int32_t value);

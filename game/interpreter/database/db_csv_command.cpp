@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/data/database/database.h"
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/database/db_command_support.h"

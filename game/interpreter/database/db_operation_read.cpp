@@ -9,7 +9,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/database/database_file.h"
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/database/db_operation.h"
@@ -148,7 +148,7 @@ class DbRead {
                     GetEventPositionText());
         return;
       }
-      CombineIntoVariable(o_.interpreter, receiver_, o_.op, o_.interpreter.GetVarRelative(*cell));
+      CombineIntoVariable(o_.interpreter, receiver_, o_.op, ReadDbCellValue(o_.interpreter, o_.field, n, *cell));
       return;
     }
     if (ReceiverIsInteger()) {

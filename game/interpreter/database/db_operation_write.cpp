@@ -90,7 +90,7 @@ std::optional<std::string> TextSource(const DbOperation& o, std::int32_t cell) {
 }
 
 void WriteIntegerCell(const DbOperation& o, std::int32_t cell) {
-  const std::int32_t current = o.interpreter.GetVarRelative(cell);
+  const std::int32_t current = ReadDbCellValue(o.interpreter, o.field, o.numbers, cell);
   const std::optional<std::int32_t> value = IntegerSource(o, cell);
   if (value && IsDbOperator(o.op))
     o.interpreter.SetVarRelative(cell, CombineByPlainDbOperator(o.op, current, *value));

@@ -139,12 +139,18 @@ CommandResult ExecConditionString(EventInterpreter& interpreter) {
   std::int32_t result = 0;
   for (std::int32_t i = 0; i < tests && result == 0; ++i) {
     const auto word = static_cast<std::uint32_t>(ArgAt(command, static_cast<std::size_t>(2 + i)));
-    const std::string left = interpreter.GetStringVarRelative(static_cast<std::int32_t>(word & 0xFFFFFFu));
-    std::string rightSource =
+    // Both sides are read in place; only an expansion makes a text. (Reading
+    // and expanding the right side stores no string.)
+    std::string leftCopy;
+    const std::string& left =
+        interpreter.ReadStringVarRelative(static_cast<std::int32_t>(word & 0xFFFFFFu), leftCopy);
+    std::string rightCopy;
+    const std::string& rightSource =
         ((word >> 24) & 15u) == 0
             ? StringAt(command, static_cast<std::size_t>(i))
-            : interpreter.GetStringVarRelative(ArgAt(command, static_cast<std::size_t>(2 + tests + i)));
-    const std::string right = ExpandForInterpreter(interpreter, std::move(rightSource));
+            : interpreter.ReadStringVarRelative(ArgAt(command, static_cast<std::size_t>(2 + tests + i)), rightCopy);
+    const std::string& right =
+        MayHoldTextEscapes(rightSource) ? rightCopy = ExpandForInterpreter(interpreter, rightSource) : rightSource;
     if (CompareTexts(static_cast<std::int32_t>(word >> 28), left, right)) result = i + 1;
   }
   BranchResultOf(interpreter, command) = result;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 #include "game/data/variables/variable_access_support.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"

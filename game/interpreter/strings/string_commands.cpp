@@ -44,6 +44,27 @@ std::int32_t TargetOf(EventInterpreter& interpreter, const EventCommand& command
   return options.indirectTarget ? interpreter.GetVarRelative(named) : named;
 }
 
+// Operator 0 of a string variable into a string slot, storing the text as
+// it is: read where it lies, a text with nothing to expand is copied
+// straight into the target's buffer (`stored`). Any other is read into the
+// source for the plain steps.
+void ReadVariableSource(StringOperation& operation) {
+  EventInterpreter& interpreter = operation.interpreter;
+  const StringOptions& options = operation.options;
+  if (options.op != kAssign || options.plainStore) {
+    operation.source = interpreter.GetStringVarRelative(operation.sourceVariable);
+    return;
+  }
+  std::string copy;
+  const std::string& text = interpreter.ReadStringVarRelative(operation.sourceVariable, copy);
+  if (MayHoldTextEscapes(text) || VariableStore::IsIntegerVar(operation.target)) {
+    operation.source = text;
+    return;
+  }
+  interpreter.SetStringVarRelative(operation.target, text);
+  operation.stored = true;
+}
+
 // The source text of the command's kind; false when a text input is asked
 // for while another one is open.
 bool ReadSource(StringOperation& operation) {
@@ -51,7 +72,8 @@ bool ReadSource(StringOperation& operation) {
   const std::int32_t variable = ArgAt(operation.command, 3);
   switch (operation.options.sourceKind) {
     case kSourceText:
-      operation.source = operation.Expand(StringAt(operation.command, 0));
+      operation.source = StringAt(operation.command, 0);
+      operation.ExpandInPlace(operation.source);
       return true;
     case kSourceVariable:
       operation.sourceVariable = variable;
@@ -65,7 +87,7 @@ bool ReadSource(StringOperation& operation) {
     default:
       return true;
   }
-  operation.source = interpreter.GetStringVarRelative(operation.sourceVariable);
+  ReadVariableSource(operation);
   return true;
 }
 
@@ -110,10 +132,10 @@ bool RunOperator(StringOperation& operation) {
 }
 
 void Store(StringOperation& operation) {
-  // The target's text, when loaded, is extended in place: no third string
-  // is made for the sum.
-  std::string result = std::move(operation.loaded);
-  result += operation.Expand(std::move(operation.source));
+  // The source is expanded where it lies, and the target's text, when
+  // loaded, extended in place: no third string is made for the sum.
+  operation.ExpandInPlace(operation.source);
+  std::string& result = operation.loaded.empty() ? operation.source : operation.loaded += operation.source;
   if (VariableStore::IsIntegerVar(operation.target)) {
     operation.interpreter.SetVarRelative(operation.target, LeadingDecimalNumber(result));
   } else {
@@ -139,13 +161,17 @@ StringOperation::StringOperation(EventInterpreter& runner, const EventCommand& c
       loaded(LoadsTarget(options.op) ? runner.GetStringVarRelative(target) : std::string()) {}
 
 std::string StringOperation::Expand(std::string text) const {
-  return ExpandTextEscapes(std::move(text), interpreter.mapEvent, interpreter.commonEvent,
-                           interpreter.startMap);
+  ExpandInPlace(text);
+  return text;
+}
+
+void StringOperation::ExpandInPlace(std::string& text) const {
+  ExpandTextEscapesInPlace(text, interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap);
 }
 
 CommandResult ExecStringOperation(EventInterpreter& interpreter) {
   StringOperation operation(interpreter, *interpreter.current);
   if (!ReadSource(operation)) return CommandResult::Wait;
-  if (RunOperator(operation)) Store(operation);
+  if (!operation.stored && RunOperator(operation)) Store(operation);
   return CommandResult::Next;
 }

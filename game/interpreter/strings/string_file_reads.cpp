@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 #include "game/interpreter/strings/string_file_names.h"
 #include "game/interpreter/strings/string_operation.h"
 #include "game/messages/message_lookup.h"

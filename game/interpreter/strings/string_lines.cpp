@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/strings/string_operation.h"
 #include "game/pictures/text/text_resources.h"

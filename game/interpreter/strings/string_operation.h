@@ -62,6 +62,8 @@ struct StringOperation {
 
   // ExpandTextEscapes for the running interpreter's events and map.
   std::string Expand(std::string text) const;
+  // The same on a text where it lies.
+  void ExpandInPlace(std::string& text) const;
 
   EventInterpreter& interpreter;
   const EventCommand& command;
@@ -73,6 +75,9 @@ struct StringOperation {
   std::string source;
   // The string variable source kinds 1 and 2 read; 0 for the other kinds.
   std::int32_t sourceVariable = 0;
+  // Set when reading the source has stored it already (a plain copy of a
+  // string variable, made in place): nothing is left to do.
+  bool stored = false;
 };
 
 // Lines and characters (string_lines.cpp): operators 2 and 3, and 4. Each

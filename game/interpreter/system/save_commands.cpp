@@ -10,13 +10,11 @@
 #include <cstddef>
 #include <string>
 
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
-#include "game/save/game_state.h"
-#include "game/save/save_file.h"
-#include "game/save/slot_variables.h"
+#include "game/interpreter/system/save_calls.h"
 #include "game/shell/state/system_state.h"
 
 namespace {
@@ -65,7 +63,7 @@ CommandResult ExecSaveLoad(EventInterpreter& interpreter) {
 
   switch (ArgAt(command, kVariableArg)) {
     case kSave:
-      g_SaveStore.SaveGame(target.slot, true, target.name);
+      g_SaveCalls.saveGame(target.slot, target.name);
       break;
     case kLoadLive:
       // The save is checked now and taken by the running game at the
@@ -73,7 +71,7 @@ CommandResult ExecSaveLoad(EventInterpreter& interpreter) {
       // free the map's events and their interpreters, this one among them.
       // The screen transition that follows a load starts there too, once the
       // loaded settings and the new work screens are in place.
-      if (g_SaveStore.PrepareLiveLoad(target.slot, target.name, true)) {
+      if (g_SaveCalls.prepareLiveLoad(target.slot, target.name)) {
         g_StopEventsThisFrame = 1;
         // The script that asked for the load does not go on; the main
         // interpreter starts the next waiting event at its next run. An
@@ -88,7 +86,7 @@ CommandResult ExecSaveLoad(EventInterpreter& interpreter) {
       }
       break;
     case kLoadReplay:
-      if (g_SaveStore.LoadGame(target.slot, false, true, target.name)) g_StopEventsThisFrame = 1;
+      if (g_SaveCalls.loadReplay(target.slot, target.name)) g_StopEventsThisFrame = 1;
       break;
     default:
       break;
@@ -102,10 +100,9 @@ CommandResult ExecLoadVariable(EventInterpreter& interpreter) {
   const std::int32_t id = SavedIdOf(interpreter, command);
   const std::int32_t variable = ArgAt(command, kVariableArg);
   if (VariableStore::IsIntegerVar(variable)) {
-    interpreter.SetVarRelative(variable, ReadSavedVariable(g_SaveStore, target.slot, id, target.name));
+    interpreter.SetVarRelative(variable, g_SaveCalls.readVariable(target.slot, id, target.name));
   } else {
-    interpreter.SetStringVarRelative(variable,
-                                     ReadSavedStringVariable(g_SaveStore, target.slot, id, target.name));
+    interpreter.SetStringVarRelative(variable, g_SaveCalls.readStringVariable(target.slot, id, target.name));
   }
   return CommandResult::Next;
 }
@@ -116,10 +113,9 @@ CommandResult ExecSaveVariable(EventInterpreter& interpreter) {
   const std::int32_t id = SavedIdOf(interpreter, command);
   const std::int32_t variable = ArgAt(command, kVariableArg);
   if (VariableStore::IsIntegerVar(variable)) {
-    WriteSavedVariable(g_SaveStore, target.slot, id, interpreter.GetVarRelative(variable), target.name);
+    g_SaveCalls.writeVariable(target.slot, id, interpreter.GetVarRelative(variable), target.name);
   } else {
-    WriteSavedStringVariable(g_SaveStore, target.slot, id, interpreter.GetStringVarRelative(variable),
-                             target.name);
+    g_SaveCalls.writeStringVariable(target.slot, id, interpreter.GetStringVarRelative(variable), target.name);
   }
   return CommandResult::Next;
 }

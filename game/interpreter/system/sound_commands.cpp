@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 #include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"

@@ -3,7 +3,7 @@
 // window releases it; the close commands ask the windows to close.
 
 #include "game/interpreter/text/message_commands.h"
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 #include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/data/commands/command_codes.h"

@@ -108,11 +108,29 @@ std::string EventInterpreter::GetStringVarRelative(std::int32_t id) {
   return g_VariableStore.GetStringVar(absolute);
 }
 
-void EventInterpreter::SetStringVarRelative(std::int32_t id, std::string text) {
+const std::string& EventInterpreter::ReadStringVarRelative(std::int32_t id, std::string& scratch) {
+  const std::int32_t absolute = AbsoluteVariableId(id, false);
+  // As GetStringVar leaves it, which takes no map number for these slots.
+  g_VariableStore.oneShotMapNumber = startMap;
+  if (const std::string* stored = g_VariableStore.StoredString(absolute)) return *stored;
+  scratch = g_VariableStore.GetStringVar(absolute);
+  return scratch;
+}
+
+std::int32_t EventInterpreter::PrepareStringWrite(std::int32_t id, const std::string& text) {
   const std::int32_t absolute = AbsoluteVariableId(id, false);
   LogWatchedWrite(absolute, text);
   g_VariableStore.oneShotMapNumber = startMap;
+  return absolute;
+}
+
+void EventInterpreter::SetStringVarRelative(std::int32_t id, std::string&& text) {
+  const std::int32_t absolute = PrepareStringWrite(id, text);
   g_VariableStore.SetStringVar(absolute, std::move(text));
+}
+
+void EventInterpreter::SetStringVarRelative(std::int32_t id, const std::string& text) {
+  g_VariableStore.SetStringVar(PrepareStringWrite(id, text), text);
 }
 
 void EventInterpreter::LogWatchedWrite(std::int32_t id, const std::string& valueText) const {

@@ -169,23 +169,25 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
 // A numeric database cell that exists, named by an ID of one of the three
 // database ranges; null for every other ID, and for a cell that the plain
 // access would grow, report or refuse.
-[[gnu::noinline]] std::int32_t* ExistingDbCell(std::int32_t id) {
-  const VariableIdRange range = RangeOfVariableId(id);
+[[gnu::noinline]] std::int32_t* ExistingDbCell(VariableIdRange range, std::int32_t id) {
   if (!IsDbCellRange(range)) return nullptr;
   const DbCellAddress cell = DecodeDbCell(id);
   return DatabaseOfRange(range, nullptr).DbGetIntPointer(cell.type, cell.data, cell.item);
 }
+
+std::int32_t* ExistingDbCell(std::int32_t id) { return ExistingDbCell(RangeOfVariableId(id), id); }
 
 // The operand kinds that FastIntSlot leaves to the plain access but that
 // read without effects: an existing numeric database cell (a missing one
 // grows the variable database on the plain read) and a system variable.
 // False when the plain access must read it.
 bool ReadOtherOperand(std::int32_t& value) {
-  if (RangeOfVariableId(value) == VariableIdRange::SystemVar) {
+  const VariableIdRange range = RangeOfVariableId(value);
+  if (range == VariableIdRange::SystemVar) {
     value = g_VariableStore.GetSystemVariable(DecodeSystemVar(value));
     return true;
   }
-  const std::int32_t* cell = ExistingDbCell(value);
+  const std::int32_t* cell = ExistingDbCell(range, value);
   if (cell == nullptr) return false;
   value = *cell;
   return true;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/data/files/game_info.h"
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 #include "game/pictures/text/text_code_parameters.h"
 #include "game/pictures/text/text_images.h"
 #include "game/pictures/text/text_render_run.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/state/system_state.h"
 #include "game/shell/state/text_charset.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/data/database/database.h"
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/graphic_cache.h"

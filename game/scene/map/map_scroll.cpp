@@ -83,10 +83,6 @@ void AdvanceAxis(bool vertical, std::int32_t direction, std::int32_t& remaining,
 
 }  // namespace
 
-std::int32_t GameScreenSize(bool vertical) {
-  return g_GameInfo.value(vertical ? kGameValueScreenHeight : kGameValueScreenWidth);
-}
-
 std::int64_t ViewCentringOffset(bool vertical) {
   const std::int64_t tile = g_TileSize;
   const std::int64_t screen = GameScreenSize(vertical);

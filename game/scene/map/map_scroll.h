@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/data/files/game_info.h"  // GameScreenSize
+
 // Move the view by `amount` (0 or more). On a looping axis left and up wrap
 // into the map's size and right and down grow without limit (the renderer
 // wraps); otherwise the view stays inside the map, and a map smaller than
@@ -13,10 +15,6 @@ void ScrollMapLeft(std::int32_t amount);
 void ScrollMapRight(std::int32_t amount);
 void ScrollMapUp(std::int32_t amount);
 void ScrollMapDown(std::int32_t amount);
-
-// The game screen in pixels across (or down): the game's own size, before
-// a small screen is magnified into the window.
-std::int32_t GameScreenSize(bool vertical);
 
 // Centres the view on a character standing at half-tile (x, y), moved by
 // the system state's view offsets; kept inside the map on an axis that does

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 
 namespace {
 

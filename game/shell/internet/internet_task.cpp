@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "game/data/variables/variable_store.h"
+#include "game/shell/state/data_hooks.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_report.h"
@@ -141,7 +141,7 @@ void UpdateDownloadProgress(InternetTask& task) {
     EndDownload(task, task.messageLines[0], task.messageLines[1], task.messageLines[2]);
     return;
   }
-  if (task.variableId >= 1) g_VariableStore.SetStringVar(task.variableId, task.downloadedText);
+  if (task.variableId >= 1) g_DataHooks.setStringVariable(task.variableId, task.downloadedText);
   task.busy = 0;
   task.tempPath.clear();
   SetStatusInt(task, 0);

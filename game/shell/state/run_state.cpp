@@ -1,6 +1,6 @@
 #include "game/shell/state/run_state.h"
 
-#include "game/data/files/game_info.h"
+#include "game/shell/state/data_hooks.h"
 
 RunState g_RunState{RunState::ProgramStart{}};
 
@@ -34,10 +34,9 @@ RunState::RunState(ProgramStart) {
 }
 
 void RunState::ResetRunState() {
-  const auto& values = g_GameInfo.shortValues;
-  ResetForCompatibilityVersion(values.size() > kGameValueCompatibilityVersion
-                                   ? values[kGameValueCompatibilityVersion]
-                                   : kDefaultCompatibilityVersion);
+  std::int32_t version = kDefaultCompatibilityVersion;
+  g_DataHooks.compatibilityVersion(&version);
+  ResetForCompatibilityVersion(version);
 }
 
 void RunState::ResetForCompatibilityVersion(std::int32_t compatibilityVersion) {

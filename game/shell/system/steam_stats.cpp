@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "game/data/database/database.h"
+#include "game/shell/state/data_hooks.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/modules/modules.h"
 #include "platform/win32/system/debug_output.h"
@@ -128,16 +128,16 @@ void SteamStats::LoadSteamStatNames(Database& database) {
   achievements_.clear();
   statistics_.clear();
   database_ = &database;
-  for (std::int32_t i = 0; i < database.DbGetDataCount(kAchievementType); ++i) {
-    const std::string name = database.DbGetString(kAchievementType, i, 0);
+  for (std::int32_t i = 0; i < g_DataHooks.dataCount(database, kAchievementType); ++i) {
+    const std::string name = g_DataHooks.readString(database, kAchievementType, i, 0);
     if (name.empty()) continue;
     SteamAchievement achievement;
     achievement.entry = i;
     achievement.apiName = Cut(name.c_str(), kSteamNameLength);
     achievements_.push_back(std::move(achievement));
   }
-  for (std::int32_t i = 0; i < database.DbGetDataCount(kStatisticType); ++i) {
-    const std::string name = database.DbGetString(kStatisticType, i, 0);
+  for (std::int32_t i = 0; i < g_DataHooks.dataCount(database, kStatisticType); ++i) {
+    const std::string name = g_DataHooks.readString(database, kStatisticType, i, 0);
     if (name.empty()) continue;
     statistics_.push_back({i, Cut(name.c_str(), kSteamNameLength), 0});
   }
@@ -183,7 +183,7 @@ void SteamStats::StoreSteamStats() {
   if (!storePending_ || library_->userStats == nullptr) return;
   for (std::size_t i = 0; i < statistics_.size(); ++i) {
     const std::int32_t value =
-        database_ != nullptr ? database_->DbGetInt(kStatisticType, static_cast<std::int32_t>(i), 1) : 0;
+        database_ != nullptr ? g_DataHooks.readInt(*database_, kStatisticType, static_cast<std::int32_t>(i), 1) : 0;
     library_->userStats->SetStat(statistics_[i].apiName.c_str(), value);
   }
   storePending_ = !library_->userStats->StoreStats();
@@ -215,7 +215,7 @@ void SteamStats::ReadStatsFromPlatform() {
   for (std::size_t j = 0; j < statistics_.size(); ++j) {
     std::int32_t value = 0;
     stats->GetStat(statistics_[j].apiName.c_str(), &value);
-    if (database_ != nullptr) database_->DbSetInt(kStatisticType, static_cast<std::int32_t>(j), 1, value);
+    if (database_ != nullptr) g_DataHooks.writeInt(*database_, kStatisticType, static_cast<std::int32_t>(j), 1, value);
   }
 }
 

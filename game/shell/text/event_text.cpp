@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 #include "platform/win32/system/codepage.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 #include "game/shell/text/event_text.h"
 
 namespace {

@@ -18,8 +18,10 @@ constexpr std::size_t kWholePagesBytes = std::size_t{2} << 20;
 // Released blocks of whole pages kept for the next members: a new block's
 // pages are faulted in and cleared by the system page by page, which costs
 // a large member a fifth of its load, while a kept block is written
-// straight away. Two, for a streamed member's stored bytes and its decoded
-// bytes; at most as many bytes idle as the heap keeps of its chunks.
+// straight away. Two, for a member's decoded bytes and the stored bytes of
+// one in a partial form read from a file or a scrambled image (other coded
+// members take theirs through a small window); at most as many bytes idle
+// as the heap keeps of its chunks.
 constexpr int kKeptBlocks = 2;
 constexpr std::size_t kKeptBytesLimit = std::size_t{64} << 20;
 

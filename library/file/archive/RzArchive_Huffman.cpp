@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -141,6 +142,10 @@ class HeaderBits {
 // A width-prefixed size: 6 bits of width - 1, then width bits of value.
 std::uint64_t ReadSizedField(HeaderBits* bits) { return bits->ReadWide(bits->Read(6) + 1); }
 
+// Symbols decoded from a window between two checks that it holds their
+// code: a few kilobytes of code bits, small beside a window.
+constexpr std::size_t kHuffmanWindowStretch = 32 * 1024;
+
 // Outputs shorter than this decode through the narrow primary table: below
 // it the time to build the wide one outweighs the symbols it combines.
 constexpr std::uint64_t kNarrowTableOutput = 32 * 1024;
@@ -169,7 +174,10 @@ void HuffmanStretch::DecodeOne(const HuffmanEntry* entries, std::uint32_t primar
   code->Consume(HuffmanEntry_Count(entry) == 1 ? HuffmanEntry_Bits(entry) : codeLengths[symbol]);
 }
 
-bool HuffmanSymbolReader::ReadHeader(const std::uint8_t* block, std::size_t blockSize) {
+bool HuffmanSymbolReader::ReadHeader(RzaInputWindow* window) {
+  window_ = window;
+  const std::uint8_t* block = window->Begin();
+  const auto blockSize = static_cast<std::size_t>(window->End() - block);
   HeaderBits bits(block, blockSize);
   decodedSize_ = ReadSizedField(&bits);
   ReadSizedField(&bits);  // coded size, not needed to decode
@@ -197,7 +205,9 @@ bool HuffmanSymbolReader::BuildTables() {
   Huffman_BuildTree(weights_, nodes);
   const unsigned primaryBits = decodedSize_ < kNarrowTableOutput ? kHuffmanNarrowPrimaryBits : kHuffmanPrimaryBits;
   primaryMask_ = (1u << primaryBits) - 1;
-  return HuffmanTable_Build(nodes, primaryBits, &table_, codeLengths_);
+  if (!HuffmanTable_Build(nodes, primaryBits, &table_, codeLengths_)) return false;
+  longestCode_ = *std::max_element(std::begin(codeLengths_), std::end(codeLengths_));
+  return true;
 }
 
 HuffmanStretch HuffmanSymbolReader::Start(std::uint8_t* out, std::uint8_t* end) const {
@@ -214,15 +224,29 @@ void HuffmanSymbolReader::Decode(std::uint8_t* out, std::uint8_t* end) {
   Keep(stretch);
 }
 
-std::int64_t Huffman_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize) {
+std::int64_t Huffman_DecodeFrom(RzaInputWindow* window, void* output, std::size_t outputSize) {
   HuffmanSymbolReader reader;
-  if (!reader.ReadHeader(static_cast<const std::uint8_t*>(block), blockSize)) return kArchiveDecodeFailed;
+  if (!reader.ReadHeader(window)) return kArchiveDecodeFailed;
   const auto decodedSize = static_cast<std::int64_t>(reader.DecodedSize());
   if (output == nullptr) return decodedSize;
   if (reader.DecodedSize() > outputSize || !reader.BuildTables()) return kArchiveDecodeFailed;
   auto* out = static_cast<std::uint8_t*>(output);
-  reader.Decode(out, out + reader.DecodedSize());
+  std::uint8_t* const end = out + reader.DecodedSize();
+  // A window short of the block's end is taken a stretch of symbols at a
+  // time; the last window, and so a block wholly in memory, in one.
+  while (out < end) {
+    const auto size = window->Last() ? static_cast<std::size_t>(end - out)
+                                     : std::min<std::size_t>(end - out, kHuffmanWindowStretch);
+    reader.Prepare(size);
+    reader.Decode(out, out + size);
+    out += size;
+  }
   return reader.WithinBlock() ? decodedSize : kArchiveDecodeFailed;
+}
+
+std::int64_t Huffman_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize) {
+  RzaInputWindow window(static_cast<const std::uint8_t*>(block), blockSize);
+  return Huffman_DecodeFrom(&window, output, outputSize);
 }
 
 }  // namespace RuZiv

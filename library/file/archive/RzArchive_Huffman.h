@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/file/archive/RzArchive_Decode.h"
+#include "library/file/archive/RzArchive_InputWindow.h"
 
 namespace RuZiv {
 
@@ -38,5 +39,7 @@ void Huffman_BuildTree(const std::uint16_t weights[kHuffmanSymbols], HuffmanNode
 // The decoded size; with a null output that is all it does. kArchiveDecodeFailed
 // when the block is damaged or the decoded size exceeds outputSize.
 std::int64_t Huffman_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize);
+// The same for the block a window slides along.
+std::int64_t Huffman_DecodeFrom(RzaInputWindow* window, void* output, std::size_t outputSize);
 
 }  // namespace RuZiv

@@ -11,6 +11,7 @@
 
 #include "library/file/archive/RzArchive_Huffman.h"
 #include "library/file/archive/RzArchive_HuffmanTable.h"
+#include "library/file/archive/RzArchive_InputWindow.h"
 
 namespace RuZiv {
 
@@ -24,6 +25,15 @@ class HuffmanCodeBits {
 
   // Whether RefillFast may read eight bytes.
   bool HasEightBytes() const { return end_ - next_ >= 8; }
+
+  // The bytes not yet taken into the buffer.
+  const std::uint8_t* Next() const { return next_; }
+  std::size_t BytesLeft() const { return static_cast<std::size_t>(end_ - next_); }
+  // The bytes not yet taken, moved to next, and more after them up to end.
+  void Rebase(const std::uint8_t* next, const std::uint8_t* end) {
+    next_ = next;
+    end_ = end;
+  }
 
   // Tops the buffer up to at least 56 bits from eight bytes of input.
   void RefillFast() {
@@ -152,13 +162,26 @@ struct HuffmanStretch {
 
 class HuffmanSymbolReader {
  public:
-  // Reads the block's header. False when it runs past the block or its
-  // decoded size does not fit a signed 64-bit result.
-  bool ReadHeader(const std::uint8_t* block, std::size_t blockSize);
+  // Reads the header of the block that starts the window, which the reader
+  // then takes its code bits from. False when it runs past the window or
+  // its decoded size does not fit a signed 64-bit result.
+  bool ReadHeader(RzaInputWindow* window);
   std::uint64_t DecodedSize() const { return decodedSize_; }
 
   // Builds the tree and the tables of the weights read (after ReadHeader).
   bool BuildTables();
+
+  // Before decoding the next `symbols` symbols from a window that is not
+  // the block's last: slides the window on unless it holds every code bit
+  // they can take, so that their decoding never reaches the window's end
+  // short of the block's. A failed read shows in WithinBlock.
+  void Prepare(std::size_t symbols) {
+    if (window_->Last()) return;
+    const std::size_t needed = symbols * longestCode_ / 8 + kCodeLookahead;
+    if (code_.BytesLeft() >= needed) return;
+    if (!window_->Slide(code_.Next(), needed)) readFailed_ = true;
+    code_.Rebase(window_->Begin(), window_->End());
+  }
 
   // Decodes the next end - out symbols into [out, end).
   void Decode(std::uint8_t* out, std::uint8_t* end);
@@ -168,10 +191,17 @@ class HuffmanSymbolReader {
   HuffmanStretch Start(std::uint8_t* out, std::uint8_t* end) const;
   void Keep(const HuffmanStretch& stretch) { code_ = stretch.code; }
 
-  // False when the symbols decoded so far took bits past the block's end.
-  bool WithinBlock() const { return code_.WithinBlock(); }
+  // False when the symbols decoded so far took bits past the block's end,
+  // or the block's bytes could not be read.
+  bool WithinBlock() const { return code_.WithinBlock() && !readFailed_; }
 
  private:
+  // Bytes the bit buffer may read ahead of the bits consumed, with room.
+  static constexpr std::size_t kCodeLookahead = 32;
+
+  RzaInputWindow* window_ = nullptr;
+  unsigned longestCode_ = 0;
+  bool readFailed_ = false;
   std::uint64_t decodedSize_ = 0;
   std::uint16_t weights_[kHuffmanSymbols] = {};
   HuffmanCodeBits code_;

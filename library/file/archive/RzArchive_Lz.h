@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/file/archive/RzArchive_Decode.h"
+#include "library/file/archive/RzArchive_InputWindow.h"
 #include "library/file/archive/RzArchive_LzStep.h"
 
 namespace RuZiv {
@@ -26,6 +27,8 @@ LzHeader Lz_ReadHeader(const std::uint8_t* bytes);
 // block, a copy reaching before the output's start, output not exactly the
 // decoded size) or the decoded size exceeds outputSize.
 std::int64_t Lz_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize);
+// The same for the block a window slides along.
+std::int64_t Lz_DecodeFrom(RzaInputWindow* window, void* output, std::size_t outputSize);
 
 // The longest escaped code: escape, code value, length byte, three distance
 // bytes.

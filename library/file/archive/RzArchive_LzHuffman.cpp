@@ -42,6 +42,7 @@ class Symbols {
   std::size_t Take() {
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(left_, kLzHuffmanPieceBytes));
     left_ -= size;
+    huffman_->Prepare(size);
     return size;
   }
 
@@ -73,8 +74,14 @@ class Symbols {
 
 std::int64_t LzHuffman_Decode(const void* block, std::size_t blockSize, std::uint64_t lzSize, void* output,
                               std::size_t outputSize) {
+  RzaInputWindow window(static_cast<const std::uint8_t*>(block), blockSize);
+  return LzHuffman_DecodeFrom(&window, lzSize, output, outputSize);
+}
+
+std::int64_t LzHuffman_DecodeFrom(RzaInputWindow* window, std::uint64_t lzSize, void* output,
+                                  std::size_t outputSize) {
   HuffmanSymbolReader huffman;
-  if (!huffman.ReadHeader(static_cast<const std::uint8_t*>(block), blockSize)) return kArchiveDecodeFailed;
+  if (!huffman.ReadHeader(window)) return kArchiveDecodeFailed;
   if (huffman.DecodedSize() != lzSize || lzSize < kLzHeaderSize || !huffman.BuildTables()) {
     return kArchiveDecodeFailed;
   }

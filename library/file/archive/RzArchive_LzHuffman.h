@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "library/file/archive/RzArchive_Decode.h"
+#include "library/file/archive/RzArchive_InputWindow.h"
 
 namespace RuZiv {
 
@@ -22,5 +23,8 @@ inline constexpr std::size_t kLzHuffmanPieceBytes = 32 * 1024;
 // would fail.
 std::int64_t LzHuffman_Decode(const void* block, std::size_t blockSize, std::uint64_t lzSize, void* output,
                               std::size_t outputSize);
+// The same for the Huffman block a window slides along.
+std::int64_t LzHuffman_DecodeFrom(RzaInputWindow* window, std::uint64_t lzSize, void* output,
+                                  std::size_t outputSize);
 
 }  // namespace RuZiv

@@ -77,6 +77,28 @@ void RzaMember_Xor(void* region, std::size_t size, const RzaKey& memberKey, std:
   RzaKey_XorData(region, memberKey, size, dataSize);
 }
 
+bool RzaMember_IsOneBlock(const RzaFileEntry& entry, std::uint8_t huffmanKilobytes) {
+  if (entry.huffmanSize == kRzaNone) return entry.lzSize != kRzaNone;
+  return !RzaMember_IsPartial(entry.lzSize != kRzaNone ? entry.lzSize : entry.dataSize, huffmanKilobytes);
+}
+
+std::int64_t RzaMember_DecodeFrom(RzaInputWindow* window, const RzaFileEntry& entry, std::uint8_t* output,
+                                  std::size_t outputSize) {
+  const std::uint64_t size = entry.dataSize;
+  if (size > outputSize) return kArchiveDecodeFailed;
+  const auto done = static_cast<std::int64_t>(size);
+  const auto decodedSize = static_cast<std::size_t>(size);
+  std::int64_t decoded = kArchiveDecodeFailed;
+  if (entry.huffmanSize == kRzaNone) {
+    decoded = Lz_DecodeFrom(window, output, decodedSize);
+  } else if (entry.lzSize == kRzaNone) {
+    decoded = Huffman_DecodeFrom(window, output, decodedSize);
+  } else if (entry.lzSize <= MostCodedBytes(static_cast<std::size_t>(window->BlockSize()))) {
+    decoded = LzHuffman_DecodeFrom(window, entry.lzSize, output, decodedSize);
+  }
+  return decoded == done ? done : kArchiveDecodeFailed;
+}
+
 std::int64_t RzaMember_Decode(const std::uint8_t* region, std::size_t regionSize, const RzaFileEntry& entry,
                               std::uint8_t huffmanKilobytes, std::uint8_t* output, std::size_t outputSize) {
   const std::uint64_t size = entry.dataSize;
@@ -90,28 +112,21 @@ std::int64_t RzaMember_Decode(const std::uint8_t* region, std::size_t regionSize
     CopyBytes(output, region, static_cast<std::size_t>(size));
     return done;
   }
-  if (!huffman) {
-    if (entry.lzSize > regionSize) return kArchiveDecodeFailed;
-    const auto blockSize = static_cast<std::size_t>(entry.lzSize);
-    return Lz_Decode(region, blockSize, output, static_cast<std::size_t>(size)) == done
-               ? done
-               : kArchiveDecodeFailed;
+  if (RzaMember_IsOneBlock(entry, huffmanKilobytes)) {
+    // Every coded byte takes at least one code bit, so a larger LZ size is
+    // damage, not a reason to allocate.
+    if (lz && huffman && entry.lzSize > MostCodedBytes(regionSize)) return kArchiveDecodeFailed;
+    const std::uint64_t blockSize = huffman ? entry.huffmanSize : entry.lzSize;
+    if (blockSize > regionSize) return kArchiveDecodeFailed;
+    RzaInputWindow window(region, static_cast<std::size_t>(blockSize));
+    return RzaMember_DecodeFrom(&window, entry, output, outputSize);
   }
   if (!lz) {
     return DecodeHuffmanPart(region, regionSize, entry.huffmanSize, size, huffmanKilobytes, output)
                ? done
                : kArchiveDecodeFailed;
   }
-  // Every coded byte takes at least one code bit, so a larger LZ size is
-  // damage, not a reason to allocate.
   if (entry.lzSize > MostCodedBytes(regionSize)) return kArchiveDecodeFailed;
-  if (!RzaMember_IsPartial(entry.lzSize, huffmanKilobytes)) {
-    if (entry.huffmanSize > regionSize) return kArchiveDecodeFailed;
-    return LzHuffman_Decode(region, static_cast<std::size_t>(entry.huffmanSize), entry.lzSize, output,
-                            static_cast<std::size_t>(size)) == done
-               ? done
-               : kArchiveDecodeFailed;
-  }
   std::unique_ptr<std::uint8_t[]> lzBlock = UnfilledBlock(entry.lzSize);
   if (lzBlock == nullptr || !DecodeHuffmanPart(region, regionSize, entry.huffmanSize, entry.lzSize,
                                                huffmanKilobytes, lzBlock.get())) {

@@ -7,6 +7,7 @@
 
 #include "library/file/archive/RzArchive_Decode.h"
 #include "library/file/archive/RzArchive_Format.h"
+#include "library/file/archive/RzArchive_InputWindow.h"
 #include "library/file/archive/RzArchive_Key.h"
 
 namespace RuZiv {
@@ -20,6 +21,13 @@ std::uint64_t RzaMember_StoredSize(const RzaFileEntry& entry, std::uint8_t huffm
 // Scrambles or unscrambles a member's stored region in place: its first byte
 // has key position dataSize.
 void RzaMember_Xor(void* region, std::size_t size, const RzaKey& memberKey, std::uint64_t dataSize);
+// True when the stored region is one coded block: LZ, or Huffman-coded
+// whole (LZ + Huffman included), not partial.
+bool RzaMember_IsOneBlock(const RzaFileEntry& entry, std::uint8_t huffmanKilobytes);
+// Decodes a member whose stored region is one coded block (the window's
+// block, RzaMember_StoredSize bytes), as RzaMember_Decode would.
+std::int64_t RzaMember_DecodeFrom(RzaInputWindow* window, const RzaFileEntry& entry, std::uint8_t* output,
+                                  std::size_t outputSize);
 // Decodes an unscrambled stored region into the member's dataSize bytes.
 // The result is dataSize, or kArchiveDecodeFailed when the region is damaged
 // or output holds fewer than dataSize bytes.

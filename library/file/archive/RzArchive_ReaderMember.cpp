@@ -34,11 +34,52 @@ bool ImageScrambled(const RzaMemberStream& member) {
   return !member.notScrambled && member.reader->keepScrambled;
 }
 
+// The stored bytes of a member read from the archive file, or copied out of
+// a scrambled image, a window at a time and unscrambled as they come in.
+class StoredBytesWindow final : public RzaInputWindow {
+ public:
+  StoredBytesWindow(const RzaMemberStream& member, std::uint64_t storedLength)
+      : RzaInputWindow(storedLength),
+        reader_(*member.reader),
+        position_(member.regionStart),
+        key_(member.notScrambled ? nullptr : &member.key),
+        keyPosition_(member.entry.dataSize) {}
+
+ private:
+  bool ReadNext(std::uint8_t* to, std::size_t length) override {
+    if (reader_.inMemory) {
+      RzaKey_CopyXorData(to, reader_.image + position_, *key_, length, keyPosition_);
+    } else if (!Rza_ReadAtAndUnscramble(reader_, position_, to, length, key_, keyPosition_)) {
+      return false;
+    }
+    position_ += length;
+    keyPosition_ += length;
+    return true;
+  }
+
+  const RzaReader& reader_;
+  std::uint64_t position_;
+  const RzaKey* key_;
+  std::uint64_t keyPosition_;
+};
+
 bool DecodeMember(RzaMemberStream* member, std::uint64_t storedLength) {
   RzaReader& reader = *member->reader;
+  const auto size = static_cast<std::size_t>(member->entry.dataSize);
+  const bool inPlace = reader.inMemory && !ImageScrambled(*member);
+  if (!inPlace && RzaMember_IsOneBlock(member->entry, reader.header.huffmanKilobytes)) {
+    // Decoded as the stored bytes come in, so they are never held whole:
+    // each piece is decoded while still in cache, and a large member
+    // takes no block of fresh pages for them.
+    StoredBytesWindow window(*member, storedLength);
+    member->decoded = RzaDecodedBlock_Allocate(size);
+    return member->decoded && window.Fill() &&
+           RzaMember_DecodeFrom(&window, member->entry, member->decoded.get(), size) ==
+               static_cast<std::int64_t>(size);
+  }
   RzaDecodedBlock scratch;
   const std::uint8_t* region = nullptr;
-  if (reader.inMemory && !ImageScrambled(*member)) {
+  if (inPlace) {
     region = reader.image + member->regionStart;
   } else {
     const auto length = static_cast<std::size_t>(storedLength);
@@ -55,7 +96,6 @@ bool DecodeMember(RzaMemberStream* member, std::uint64_t storedLength) {
     }
     region = scratch.get();
   }
-  const auto size = static_cast<std::size_t>(member->entry.dataSize);
   member->decoded = RzaDecodedBlock_Allocate(size);
   return member->decoded && RzaMember_Decode(region, static_cast<std::size_t>(storedLength), member->entry,
                                              reader.header.huffmanKilobytes, member->decoded.get(),

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 
 namespace RuZiv {
 namespace {

@@ -6,7 +6,7 @@
 #include "library/font/text/RzFontLayout.h"
 #include "library/font/text/RzFontTextColours.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/image/rasteriser/RzMemImgBlit.h"
 

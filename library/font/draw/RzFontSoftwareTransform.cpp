@@ -7,7 +7,7 @@
 #include "library/core/numeric/RzMath.h"
 #include "library/font/draw/RzFontSoftwarePath.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/image/rasteriser/RzMemImgBlit.h"
 #include "library/image/rasteriser/RzMemImgRotateBlit.h"

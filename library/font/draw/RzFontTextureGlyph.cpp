@@ -5,7 +5,7 @@
 #include "library/font/text/RzFontTextColours.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/draw/RzBlendGraph.h"
 #include "library/graphics/draw/RzGraphDraw.h"

@@ -15,7 +15,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/prim/RzGraphicsBegin2D.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 
 namespace RuZiv {
 namespace {

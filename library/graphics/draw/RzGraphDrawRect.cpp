@@ -7,12 +7,12 @@
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/draw/RzGraphDraw_Internal.h"
 #include "library/graphics/graph/RzGraphCreate.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 
 namespace RuZiv {
 

@@ -8,7 +8,7 @@
 #include "library/graphics/draw/RzBlendGraph.h"
 #include "library/graphics/prim/RzGraphicsBegin2D.h"
 #include "library/graphics/prim/RzGraphicsSubBlendEmu.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/movie/RzMovie.h"
 
 namespace RuZiv {

@@ -9,7 +9,7 @@
 #include "library/core/handles/RzHandle.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/system/RzSystem.h"
-#include "library/font/RzFont.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsState.h"
@@ -164,7 +164,7 @@ int Graphics_Restore_Run() {
   } else {
     Graphics_Restore_AllGraphs();
   }
-  Font_RestoreAllHandles();
+  Graphics_Fonts_RestoreAllHandles();
   Library_SetAsyncLoading(async);
   return 0;
 }

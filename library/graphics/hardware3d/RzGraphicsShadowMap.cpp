@@ -9,7 +9,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/filter/RzImageFilter.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 #include "library/graphics/prim/RzGraphicsBegin2D.h"
 #include "library/graphics/prim/RzGraphicsPrim_Prologue.h"
 #include "library/graphics/prim/RzGraphicsSubBlendEmu.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 
 namespace RuZiv {
 

@@ -33,6 +33,17 @@ win32::RECT InTexture(const win32::RECT& rect, GraphHandleData* graph, int mipLe
   return win32::RECT{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
 }
 
+// The texture entry the rectangle was moved into: that of the graph's
+// first piece, which need not be the image's first texture when a graph
+// shows a part of a tiled one; `named` for a graph without pieces.
+int TextureOfFirstPiece(GraphHandleData* graph, int named) {
+  if (graph == nullptr || graph->original == nullptr || graph->original->request.hardware == 0 ||
+      graph->image.hardware.drawTileCount < 1)
+    return named;
+  const GraphTextureTile* tile = Graph_DrawTiles(graph)[0].tile;
+  return tile != nullptr ? static_cast<int>(tile - Graph_Tiles(graph->original)) : named;
+}
+
 }  // namespace
 
 int Graphics_DrawTarget_LockRead(const win32::RECT* rect, BaseImage* image, ObjectHandle target, int surfaceIndex,
@@ -55,7 +66,7 @@ int Graphics_DrawTarget_LockRead(const win32::RECT* rect, BaseImage* image, Obje
 
   if (Graphics_DrawsOnHardware()) {
     const TargetLockRequest request{InTexture(*rect, graph, mipLevel), image, target, graph, surfaceIndex, mipLevel,
-                                    {flag1, flag2}};
+                                    {flag1, TextureOfFirstPiece(graph, flag2)}};
     if (Graphics_Hardware_LockTarget(&request) < 0) return -1;
   } else {
     MEMIMG* source = graph != nullptr ? Graphics_Graph_SoftImage(graph) : &g.softScreens[0];

@@ -100,6 +100,9 @@ int Graphics_Screen_FlipCore() {
   if (g_DrawingScreenLog == 0) {
     result = -1;
     if (g_SystemWin.started != 0 && Library_IsEndRequested() == 0) {
+      // A model left pending is drawn first: the masked drawing it opens is
+      // then closed with the rest before the frame is shown.
+      Graphics_Hardware_FlushAll();
       Graphics_CloseDeferredMaskDraw();
       if (ScreenLogHasText()) DrawScreenLog();
       result = Graphics_Hardware_Present();

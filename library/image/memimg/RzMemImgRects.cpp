@@ -1,6 +1,6 @@
 // Clearing and copying rectangles of memory images.
 
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/image/formats/RzPixelBytes.h"
 #include "library/image/memimg/RzMemImg.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/image/rasteriser/RzMemImgTriangle.h"
 
 namespace RuZiv {

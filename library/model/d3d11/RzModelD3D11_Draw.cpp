@@ -13,7 +13,7 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/model/RzModelCopyBlocks.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "library/model/RzModelOutlineWidth.h"
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d11/RzModelD3D11_Buffers.h"

@@ -9,7 +9,7 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/model/RzModelDefaultTextures.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "library/model/RzModelSystem.h"
 
 namespace RuZiv {

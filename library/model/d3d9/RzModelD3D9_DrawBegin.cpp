@@ -7,7 +7,7 @@
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d9/RzModelD3D9_Draw.h"
 

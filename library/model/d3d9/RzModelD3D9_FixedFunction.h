@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "library/model/RzModelRecords.h"
 #include "library/model/d3d9/RzModelD3D9_Material.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "library/model/RzModelRecords.h"
 
 namespace RuZiv {

@@ -2,7 +2,7 @@
 // CPU skinning of a triangle list into its fixed vertex image, and the
 // scale tests that decide whether the toon lighting normalises normals.
 
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "library/model/RzModelRecords.h"
 
 namespace RuZiv {

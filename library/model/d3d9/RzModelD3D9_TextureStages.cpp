@@ -12,7 +12,7 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/model/RzModelDefaultTextures.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d9/RzModelD3D9_Material.h"
 #include "library/model/d3d9/RzModelD3D9_MaterialParts.h"

@@ -117,6 +117,21 @@ TEST_F(CommonEventCallTest, NoReturnSlotLeavesTheTarget) {
   EXPECT_EQ(Var(kV2), 5);
 }
 
+// The child of a call is kept for the next one: it starts as a new one
+// would. The callee leaves a branch result deep down (level 70, kept by no
+// reset) that a case label of its next run would take.
+TEST_F(CommonEventCallTest, EachCallStartsAsANewChildWhateverTheLastOneLeft) {
+  const CommandList callee = ListOf({Case(70, 1), Add(71, kV0, 1), EndIf(70), If(70, kV1, kEqual, 1)});
+  Install({Record("Caller", ListOf({CallByNumber(500001), CallByNumber(500001), CallByNumber(500001)})),
+           Record("Callee", callee)});
+  g_VariableStore.SetVar(kV0, 0);
+  g_VariableStore.SetVar(kV1, 1);
+  RunCommonEventFrame(0);
+  EXPECT_FALSE(top.IsInterpreterRunning());
+  EXPECT_EQ(Var(kV0), 0) << "a call took the branch result of the one before";
+  EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(CommonEventCallTest, RelativeRecursionStopsOnePastTheDepthLimit) {
   Install({Record("Self", ListOf({Add(0, kV0, 1), CallByNumber(600100)}))});
   g_VariableStore.SetVar(kV0, 0);

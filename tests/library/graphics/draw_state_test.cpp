@@ -12,7 +12,7 @@
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsTransform.h"
 #include "tests/library/graphics/graphics_fixture.h"

@@ -40,9 +40,11 @@ namespace model_test {
 // unqualified.
 using namespace RuZiv;
 
-// The model layer's table builders, used from a graphics test.
+// The model layer's table builders, used from a graphics test, on the
+// back end `api`.
 class ModelBuilder : public ModelLayerTest {
  public:
+  explicit ModelBuilder(int api = kGraphicsApiD3D11) : ModelLayerTest(api) {}
   void TestBody() override {}
   using ModelLayerTest::Base;
   using ModelLayerTest::MakeBase;

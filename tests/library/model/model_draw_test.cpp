@@ -13,7 +13,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTransform.h"
 #include "library/model/RzModelDraw.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "tests/library/model/model_fixture.h"
 
 namespace model_test {

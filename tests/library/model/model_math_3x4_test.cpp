@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "library/model/RzModelMath3x4.h"
 #include "library/model/RzModelSystem.h"
 

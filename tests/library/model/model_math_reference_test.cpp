@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <random>
 
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 
 namespace model_test {
 namespace {

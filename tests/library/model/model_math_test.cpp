@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 
 namespace model_test {
 namespace {

@@ -52,7 +52,9 @@
 #include "tests/library/graphics/graph/graph_fixture.h"
 #include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_d3d9_device_fixture.h"
+#include "tests/library/model/model_d3d11_pixel_fixture.h"
 #include "tests/library/model/model_fixture.h"
+#include "tests/library/model/model_pixel_camera.h"
 #include "tests/library/model/model_shading_reference.h"
 
 namespace model_test {
@@ -127,16 +129,6 @@ const LightRecord kLight = {kLightKindDirectional, {0.7f, 0.6f, 0.5f, 1.0f}, {0.
 Matrix3x4 HandBone(int b) {
   return TurnedBone(0.3 * b, 12.0 + 0.5 * b, 62.0f + 1.3f * static_cast<float>(b), 46.0f + 1.1f * static_cast<float>(b));
 }
-
-class ModelBuilder : public ModelLayerTest {
- public:
-  explicit ModelBuilder(int api) : ModelLayerTest(api) {}
-  void TestBody() override {}
-  using ModelLayerTest::Base;
-  using ModelLayerTest::MakeBase;
-  using ModelLayerTest::MakeModel;
-  using ModelLayerTest::Model;
-};
 
 using Pixels = std::vector<std::uint32_t>;
 
@@ -251,37 +243,6 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     }
   }
 
-  // Front-end transforms: world and view identity, pixels to device
-  // (x' = 2x / W - 1, y' = 1 - 2y / H).
-  void PixelTransforms() const {
-    GraphicsState& g = g_GraphicsState;
-    auto identity = [](Matrix4D* m) {
-      *m = Matrix4D{};
-      for (int i = 0; i < 4; ++i) m->m[5 * i] = 1.0;
-    };
-    identity(&g.world);
-    identity(&g.view);
-    identity(&g.viewport);
-    identity(&g.viewport2DInverse);
-    g.transform2DActive = 0;
-    g.projection = Matrix4D{};
-    g.projection.m[0] = 2.0 / kWidth;
-    g.projection.m[5] = -2.0 / kHeight;
-    g.projection.m[10] = 1.0 / 100.0;
-    g.projection.m[12] = -1.0;
-    g.projection.m[13] = 1.0;
-    g.projection.m[15] = 1.0;
-    for (int i = 0; i < 16; ++i) {
-      g.worldF.m[i] = static_cast<float>(g.world.m[i]);
-      g.viewF.m[i] = static_cast<float>(g.view.m[i]);
-      g.projectionF.m[i] = static_cast<float>(g.projection.m[i]);
-    }
-    g.productsUpToDate = 0;
-    // The model draw's start sends them all.
-    g.transforms3DSent = g.worldSent = g.viewSent = g.projectionSent = 0;
-    g.lightingOff = lit_ ? 0 : 1;
-  }
-
   // Direct3D 9 on the drawing device, through the model shaders or (on a
   // card without programmable shaders) the fixed-function path; false
   // without an OpenGL context.
@@ -308,7 +269,8 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
               win32::S_OK);
     EXPECT_EQ(Graphics_D3D9_StateCache_SetRenderTarget(target, 0), 0);
     EXPECT_EQ(Graphics_D3D9_StateCache_SetViewportRect(0, 0, kWidth, kHeight), 0);
-    PixelTransforms();
+    SetPixelTransforms(kWidth, kHeight);
+    g_GraphicsState.lightingOff = lit_ ? 0 : 1;
     g_ModelSystem.worldIsIdentity = 0;
     GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, 0xFF000000u | kBackground, 1.0f, 0);
     Draw(MakeQuad(builder));
@@ -356,7 +318,8 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     EXPECT_EQ(Graphics_D3D11_StateCache_SetDepthStencilBuffer(nullptr, nullptr), 0);
     EXPECT_EQ(Graphics_D3D11_StateCache_SetRenderTarget(target, view, 0), 0);
     EXPECT_EQ(Graphics_D3D11_StateCache_SetViewportRect(0, 0, kWidth, kHeight), 0);
-    PixelTransforms();
+    SetPixelTransforms(kWidth, kHeight);
+    g_GraphicsState.lightingOff = lit_ ? 0 : 1;
     Matrix4 projection = g_GraphicsState.projectionF;
     EXPECT_EQ(Graphics_D3D11_StateCache_SetProjectionMatrix(&projection), 0);
     Matrix4 identity = g_GraphicsState.viewF;

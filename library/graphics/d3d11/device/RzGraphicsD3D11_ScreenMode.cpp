@@ -16,9 +16,8 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
-#include "library/image/mask/RzMask.h"
-#include "library/input/RzInputLife.h"
-#include "library/model/RzModelSystem.h"
+#include "library/graphics/mask/RzMask.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -33,14 +32,13 @@ int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int co
     g_GraphicsScreen.refreshRate = refreshRate;
   } else {
     // The input devices are bound to the window the new mode may replace.
-    Input_End();
-    Input_Start();
+    Graphics_Input_RebindDevices();
   }
   if (terminating) return 0;
   g_GraphicsScreen.scaleModeActive = g_GraphicsScreen.scaleModeRequested;
   Graphics_D3D11_Initialize();
   Graphics_D3D11_CreateAllHandleObjects();
-  Model_RestoreDeviceObjects(0);
+  Graphics_Models_RestoreDeviceObjects(0);
   Mask_Recreate();
   const int main = g_D3D11Screen.mainSwapChainWindow;
   if (Window_IsWindowed() == 0 && g_GraphicsScreen.scaleModeActive == kScaleModeIntegerMultiple) {

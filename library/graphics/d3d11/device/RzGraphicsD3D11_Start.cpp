@@ -25,8 +25,8 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
-#include "library/image/mask/RzMask.h"
-#include "library/model/RzModelSystem.h"
+#include "library/graphics/mask/RzMask.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -104,7 +104,7 @@ int Graphics_D3D11_ReleaseDeviceObjects() {
   if (GraphicsApi_ID3D11Device_IsValid() == 0) return -1;
   Mask_ReleaseScreen();
   Graphics_D3D11_ReleaseAllHandleObjects();
-  Model_ReleaseDeviceObjects();
+  Graphics_Models_ReleaseDeviceObjects();
   Graphics_D3D11_ReleaseAllObjects();
   return 0;
 }

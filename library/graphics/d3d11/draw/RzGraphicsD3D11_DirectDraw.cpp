@@ -12,7 +12,7 @@
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -120,7 +120,7 @@ int Graphics_D3D11_DrawGridDirect(int columns, int rows, const void* vertices) {
   if (GraphicsApi_ID3D11Device_IsValid() == 0) return 0;
   if (columns < 2 || rows < 2) return -1;
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
 
   const int vertexCount = columns * rows;
   std::vector<unsigned short> list;

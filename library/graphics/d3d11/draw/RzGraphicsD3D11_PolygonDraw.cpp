@@ -14,7 +14,7 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
 #include "library/graphics/draw/RzGraphPolygon.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -65,7 +65,7 @@ int DrawPolygon(const IndexedPolygonDraw& draw) {
   if (draw.vertices == nullptr || draw.vertexCount <= 0) return 0;
   if (draw.primitiveType < kPolygonPointList || draw.primitiveType > kPolygonTriangleFan) return -1;
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   DropBlendTexture();
 
   const GraphHandleData* graph = draw.graph;

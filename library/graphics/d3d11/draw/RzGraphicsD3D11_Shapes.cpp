@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "library/core/system/RzCallTrace.h"
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SpanDraw.h"

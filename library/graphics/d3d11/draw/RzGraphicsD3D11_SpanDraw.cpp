@@ -10,7 +10,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/prim/RzGraphicsWorkBuffer.h"
 #include "library/image/formats/RzColorFormat.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -41,7 +41,7 @@ int Graphics_D3D11_Shape_Begin() { return Graphics_D3D11_Draw2D_Begin(nullptr, n
 
 int D3D11SpanDraw::Begin(std::uint32_t screenColour) {
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   if (GraphicsApi_ID3D11Device_IsValid() == 0) return -1;
   if (Graphics_WorkBuffer_Reserve(kWorkBufferVertices, kVerticesPerDraw * kVertexBytes) < 0) return -1;
   if (Graphics_D3D11_Shape_Begin() != 0) return -1;

@@ -2,7 +2,7 @@
 
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsScreen.h"
 
 namespace RuZiv {

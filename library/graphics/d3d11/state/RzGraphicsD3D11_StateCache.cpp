@@ -9,7 +9,7 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_Globals.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -23,7 +23,7 @@ bool StateCache_Unchanged(bool equalsRecord) { return equalsRecord && g_D3D11Sta
 
 void StateCache_FlushPending() {
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
 }
 
 namespace {

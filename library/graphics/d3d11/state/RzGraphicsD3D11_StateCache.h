@@ -17,7 +17,7 @@
 #include "library/graphics/RzGraphicsLightRecord.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Batch.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 #include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {

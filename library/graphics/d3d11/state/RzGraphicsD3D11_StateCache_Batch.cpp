@@ -10,7 +10,7 @@
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -137,7 +137,7 @@ int Graphics_D3D11_FlushBatch(int nextKind, int loaderThread) {
 }
 
 unsigned char* Graphics_D3D11_Batch_Reserve(int count, int topology) {
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   D3D11DrawBatch& batch = g_D3D11DrawBatch;
   if (batch.vertexKind != 0 || batch.topology != topology ||
       batch.vertexCount + count >= Graphics_D3D11_Batch_Capacity(Graphics_D3D11_Batch_Layout())) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/core/log/RzLog.h"
+#include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_ColorData.h"
@@ -137,12 +138,27 @@ int Graphics_D3D11_ReadbackTexture_Setup(d3d11::ID3D11Texture2D* texture, d3d11:
   return 0;
 }
 
+namespace {
+
+// Texture entry `index` of a hardware graph's image, or null.
+D3D11TextureData* TextureEntryOf(const GraphHandleData& graph, int index) {
+  GraphOriginalImage* original = graph.original;
+  if (original == nullptr || original->request.hardware == 0 || index < 0 ||
+      index >= original->store.hardware.tileCount)
+    return nullptr;
+  return Graphics_D3D11_TextureDataOf(&Graph_Tiles(original)[index]);
+}
+
+}  // namespace
+
 int Graphics_D3D11_LockTarget(const TargetLockRequest* request) {
   if (g_D3D11Device == nullptr || request == nullptr) return -1;
+  // The read sees everything asked for so far, a model left pending too.
+  Graphics_Hardware_FlushAll();
   d3d11::ID3D11Texture2D* texture = nullptr;
   d3d11::ID3D11ShaderResourceView* view = nullptr;
   if (request->graph != nullptr) {
-    D3D11TextureData* data = Graphics_D3D11_FirstTileOf(request->graph);
+    D3D11TextureData* data = TextureEntryOf(*request->graph, request->flags[1]);
     if (data != nullptr) {
       texture = data->texture;
       view = data->resourceView;

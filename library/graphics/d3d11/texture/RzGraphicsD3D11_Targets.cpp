@@ -7,6 +7,7 @@
 
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Targets.h"
 
+#include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
@@ -66,9 +67,9 @@ void ResolveImage(const GraphHandleData* graph, int face) {
                                                      static_cast<dxgi::DXGI_FORMAT>(Graphics_D3D11_FormatOf(graph->original)));
 }
 
-void FlushForTargetChange() {
-  Graphics_D3D11_FlushBatch(-1, 0);
-}
+// What is pending, 2D batch and model alike, belongs to the target as it
+// is now: drawn before the target changes or is cleared.
+void FlushForTargetChange() { Graphics_Hardware_FlushAll(); }
 
 d3d11::ID3D11Texture2D* DepthTextureOf(const GraphHandleData* graph) {
   D3D11TextureData* data = Graphics_D3D11_FirstTileOf(graph);

@@ -23,7 +23,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_WindowBorders.h"
-#include "library/model/RzModelSystem.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/image/memimg/RzMemImg.h"
 
@@ -77,7 +77,7 @@ void PrepareAttempt(int attempt) {
 int Graphics_D3D9_ReleaseDevice() {
   WinApi_EnsureBound();
   // The models' buffers live in the device's default pool.
-  Model_ReleaseDeviceObjects();
+  Graphics_Models_ReleaseDeviceObjects();
   // Shader objects and declarations belong to the device; the expanded
   // package outlives it (a new device makes its shaders from it again).
   Graphics_D3D9_Shader_ReleaseAll();

@@ -14,10 +14,9 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/graph/RzGraphRestore.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "library/image/memimg/RzMemImg.h"
-#include "library/input/RzInputLife.h"
-#include "library/model/RzModelSystem.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -94,8 +93,7 @@ int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int col
     MemImgSetDefaultBits(colorBits == 32 ? 1 : 0);
   } else {
     // The input devices belong to the window the old device showed in.
-    Input_End();
-    Input_Start();
+    Graphics_Input_RebindDevices();
   }
   if (graphicsOff) return 0;
 
@@ -114,7 +112,7 @@ int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int col
   Graphics_Graph_DeleteMarkedOnReset();
   Graphics_Restore_Run();
   Graphics_D3D9_ReapplyDeviceState();
-  Model_RestoreDeviceObjects(0);
+  Graphics_Models_RestoreDeviceObjects(0);
   g.stateChanged = 1;
 
   if (sizeGiven == 0) RestoreView(saved);

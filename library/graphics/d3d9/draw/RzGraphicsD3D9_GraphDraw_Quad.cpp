@@ -15,7 +15,7 @@
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_ShapeDraw.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -122,7 +122,7 @@ int Graphics_D3D9_DrawVertexGrid(int columns, const void* vertices, int rows) {
   if (g_D3D9Device == nullptr) return 0;
   if (columns < 2 || rows < 2) return -1;
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   std::uint16_t indices[kMaxIndices];
   int count = 0;
   int n = 0;
@@ -189,7 +189,7 @@ int Graphics_D3D9_DrawGraphQuadAffine(int x1, int y1, int x2, int y2, int x3, in
     return 0;
   }
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   const int flags = Graphics_D3D9_GraphDrawFlags(graph, transparent) | d3d9_draw_flags::kPixelAligned;
   (void)pixelAligned;
   if (Graphics_D3D9_GraphDraw_Begin(graph, blend, flags) != 0) return -1;

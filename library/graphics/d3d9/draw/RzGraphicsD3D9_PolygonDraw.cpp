@@ -11,7 +11,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/draw/RzGraphPolygon.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -38,7 +38,7 @@ int Graphics_D3D9_DrawPolygon(const void* vertices, int vertexCount, int primiti
                               int flags, int settings3D, int, int, int tile) {
   if (g_D3D9Device == nullptr) return -1;
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   if (g_D3D9SceneBegun == 0) Graphics_D3D9_BeginScene();
   // The vertices carry no blend-texture coordinates.
   Graphics_D3D9_DropBlendTexture();

@@ -8,7 +8,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/prim/RzGraphicsWorkBuffer.h"
 #include "library/image/formats/RzColorFormat.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -29,7 +29,7 @@ int Graphics_D3D9_Shape_Begin() {
   if (g_D3D9DrawSetting2D.drawTexture != nullptr) Graphics_D3D9_StateCache_SetDrawTexture(nullptr);
   if (Graphics_D3D9_DrawSettingsNeeded(d3d9_draw_flags::kUseVertexColor) != 0)
     Graphics_D3D9_ApplyDrawSettings(d3d9_draw_flags::kUseVertexColor);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   return 0;
 }
 
@@ -42,7 +42,7 @@ std::uint32_t Graphics_D3D9_ShapeColour(std::uint32_t screenColour) {
 
 int D3D9DirectVertices::Begin(std::uint32_t screenColour, int primitiveType) {
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   if (g_D3D9Device == nullptr) return -1;
   if (Graphics_WorkBuffer_Reserve(kWorkBufferVertices, kVerticesPerDraw * static_cast<int>(sizeof(D3D9Vertex2D))) <
       0)

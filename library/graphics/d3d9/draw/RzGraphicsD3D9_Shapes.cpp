@@ -8,12 +8,12 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_ShapeDraw.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -119,7 +119,7 @@ int DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, std::uint32_t s
 // Corners clockwise from the top-left. Not batched.
 int DrawQuad(const Point p[4], std::uint32_t screenColour, int fill) {
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   D3D9DirectVertices out;
   if (out.Begin(screenColour, fill != 0 ? d3d9::D3DPT_TRIANGLESTRIP : d3d9::D3DPT_LINESTRIP) != 0) return -1;
   if (fill == 0) {

@@ -16,7 +16,7 @@
 #include "library/graphics/draw/RzGraphPolygon.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -78,7 +78,7 @@ int Graphics_D3D9_DrawVertexArrayWithGraph(GraphPolygonVertex* vertices, int ver
                                            int turnX, int turnY, int tile, int shadowMap) {
   if (g_D3D9Device == nullptr || vertices == nullptr || vertexCount < 0) return -1;
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   if (g_D3D9SceneBegun == 0) Graphics_D3D9_BeginScene();
   // The vertices carry no blend-texture coordinates.
   Graphics_D3D9_DropBlendTexture();

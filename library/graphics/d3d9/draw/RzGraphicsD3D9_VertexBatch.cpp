@@ -13,7 +13,7 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_MainThreadCall.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -123,7 +123,7 @@ int Graphics_D3D9_FlushBatch(int fromLoadingThread) {
 
 unsigned char* Graphics_D3D9_VertexBatch_Reserve(int set, int primitiveType, int count) {
   if (g_D3D9Device == nullptr) return nullptr;
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   D3D9VertexBatch& batch = g_D3D9VertexBatch;
   const D3D9VertexLayout& layout = kD3D9VertexLayouts[set][batch.vertexKind];
   if (batch.vertexSet != set || batch.primitiveType != primitiveType ||

@@ -19,7 +19,7 @@
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_WindowBorders.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -95,7 +95,7 @@ int Graphics_D3D9_Present() {
   win32::RECT destination = windowed ? WindowDestination(screenWidth, screenHeight) : source;
 
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   Graphics_D3D9_EndScene();
 
   if (windowed && s.emulate320x240 != 0) {

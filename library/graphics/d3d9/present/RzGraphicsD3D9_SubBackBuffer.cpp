@@ -19,7 +19,7 @@
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 
 namespace RuZiv {
@@ -81,7 +81,7 @@ int Graphics_D3D9_SubBackBuffer_Setup() {
   if (info.subSurface != nullptr) return 0;
   if (g_D3D9Device == nullptr) return -1;
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   Graphics_D3D9_EndScene();
   int screenWidth = 0;
   int screenHeight = 0;

@@ -5,7 +5,7 @@
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -26,7 +26,7 @@ bool D3D9StateCache_Unchanged(bool equalsCache) { return equalsCache && g_D3D9St
 void D3D9StateCache_FlushPending() {
   if (g_D3D9StateForceSet != 0) return;
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
 }
 
 bool D3D9StateCache_FiltersOf(int mode, d3d9::DWORD filters[3]) {

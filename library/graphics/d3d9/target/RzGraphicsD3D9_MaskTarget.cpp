@@ -3,7 +3,7 @@
 // real target through the mask.
 
 #include "library/graphics/d3d9/target/RzGraphicsD3D9_Targets.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 
 namespace RuZiv {
 

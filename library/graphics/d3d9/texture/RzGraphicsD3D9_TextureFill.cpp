@@ -10,7 +10,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_MainThreadCall.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 #include "library/movie/RzMovie.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
 
@@ -24,7 +24,7 @@ int FlushOnMainThread() { return Graphics_Hardware_FlushBatch(0); }
 
 void FlushAndEndScene(int async) {
   GraphicsApi_CallAsync<&FlushOnMainThread>(async != 0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   Graphics_D3D9_EndScene();
 }
 

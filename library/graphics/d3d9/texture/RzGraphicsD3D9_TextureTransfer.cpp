@@ -19,7 +19,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_MainThreadCall.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphUpload.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -466,7 +466,7 @@ int Graphics_D3D9_BltBmpOrBaseImageToGraph3(const GraphImageTransfer* t) {
   const int async = Graphics_D3D9_OnLoadingThread();
   // What waits to be drawn may sample the texture being written.
   GraphicsApi_CallAsync<&FlushOnMainThread>(async != 0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   if (t->source.right - t->source.left < 1 || t->source.bottom - t->source.top < 1) return 0;
   if (t->graph == nullptr || t->graph->original == nullptr || t->image == nullptr) return -1;
   if (t->graph->original->request.drawable != 0) return TransferToRenderTarget(t, async);

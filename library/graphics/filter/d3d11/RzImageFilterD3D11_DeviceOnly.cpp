@@ -14,7 +14,7 @@
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Internal.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/image/formats/RzColorFormat.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 
 namespace RuZiv {
 

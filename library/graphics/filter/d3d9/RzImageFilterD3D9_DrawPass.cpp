@@ -23,7 +23,7 @@
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Internal.h"
 #include "library/graphics/filter/d3d9/RzImageFilterD3D9_Internal.h"
 #include "library/graphics/hardware3d/RzGraphicsUserShader.h"
-#include "library/model/RzModel.h"
+#include "library/graphics/RzGraphicsRoomHooks.h"
 
 namespace RuZiv {
 
@@ -86,7 +86,7 @@ void ResolveDrawn(ObjectHandle destination) {
 // set-up finds a shadow map's texture by the handle as it finds a graph's).
 void Draw(d3d9::IDirect3DSurface9* target, const float* vertices, bool quad) {
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   Graphics_D3D9_StateCache_SetRenderTarget(target, 0);
   Graphics_D3D9_BeginScene();
   Graphics_D3D9_SetupUserShaderDraw(0, 0, 1, 1);
@@ -282,7 +282,7 @@ void DrawTextureRect(ObjectHandle texture, int division, int shadowMap, const fl
                                          kOpaqueWhite, uv[right != 0 ? 2 : 0], uv[bottom != 0 ? 3 : 1]};
   }
   Graphics_Hardware_FlushBatch(0);
-  Model_FlushPendingDraw();
+  Graphics_Models_FlushPendingDraw();
   Graphics_D3D9_StateCache_SetRenderTarget(target, 0);
   // Transparent: the texels' alpha is taken along (the run's copy blend
   // writes it as it is).

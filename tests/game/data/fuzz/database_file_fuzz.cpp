@@ -33,7 +33,7 @@
 #include "game/data/database/database_records.h"
 #include "game/data/database/name_index.h"
 #include "game/data/files/data_buffer.h"
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/data/variables/save_version.h"
 #include "game/data/variables/variable_database_save.h"
 #include "game/shell/errors/startup_message_box.h"

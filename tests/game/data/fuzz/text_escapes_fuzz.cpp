@@ -28,9 +28,9 @@
 #include <string_view>
 
 #include "game/data/database/database.h"
-#include "game/data/text/control_code_text.h"
-#include "game/data/text/text_bytes.h"
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/control_code_text.h"
+#include "game/shell/text/text_bytes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/data/text/text_escape_scan.h"
 #include "game/data/text/text_escapes.h"
 #include "game/data/variables/variable_store.h"

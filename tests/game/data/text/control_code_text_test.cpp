@@ -1,7 +1,7 @@
 // Upgrading the control codes of older data, and turning control codes back
 // into escape text.
 
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/data/text/text_escapes.h"
 #include "tests/game/data/text/byte_text.h"
 

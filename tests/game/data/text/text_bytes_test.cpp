@@ -1,4 +1,4 @@
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 
 #include <gtest/gtest.h>
 

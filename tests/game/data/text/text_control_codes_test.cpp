@@ -1,6 +1,6 @@
 // The bytes of the internal control codes and their parameters.
 
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "tests/game/data/text/byte_text.h"
 
 #include <gtest/gtest.h>

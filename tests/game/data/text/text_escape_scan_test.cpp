@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/shell/state/text_charset.h"
 
 namespace {

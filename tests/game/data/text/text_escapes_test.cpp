@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/data/database/database.h"
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/pictures/picture_list.h"
 #include "game/pictures/picture_text.h"

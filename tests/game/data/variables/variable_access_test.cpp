@@ -291,6 +291,24 @@ TEST_F(VariableAccessTest, StringVariablesGrowToTheWrittenIndex) {
   EXPECT_EQ(store.GetStringVar(3000001), "one");
 }
 
+// A text read in place (StoredString) may be stored into a slot of the
+// same list that has to grow first: it is copied before the list moves.
+TEST_F(VariableAccessTest, AStoredTextCopiedInPlaceSurvivesItsListGrowing) {
+  store.SetStringVar(3000000, "a text too long to sit inside the string itself");
+  store.stringVars.shrink_to_fit();
+  const std::string* first = store.StoredString(3000000);
+  ASSERT_NE(first, nullptr);
+  store.SetStringVar(3000040, *first);
+  EXPECT_EQ(store.GetStringVar(3000040), "a text too long to sit inside the string itself");
+
+  store.SetStringVar(15000105, "a common self text long enough to live on the heap");
+  store.commonSelfStrings[1].shrink_to_fit();
+  store.SetStringVar(15000109, *store.StoredString(15000105));
+  EXPECT_EQ(store.GetStringVar(15000109), "a common self text long enough to live on the heap");
+  EXPECT_EQ(store.StoredString(15000103), nullptr) << "an integer slot holds no text";
+  EXPECT_TRUE(recorder.reports().empty());
+}
+
 TEST_F(VariableAccessTest, ASystemStateLessStoreReadsZeroSystemVariables) {
   store.systemState = nullptr;
   store.SetVar(9180005, 12);  // the hero's shadow: the character only

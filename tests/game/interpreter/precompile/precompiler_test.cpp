@@ -9,7 +9,7 @@
 
 #include "game/data/common_events/common_event.h"
 #include "game/data/database/database.h"
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/data/commands/command_codes.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "tests/support/fuzz/corpus_file.h"
 
 namespace {

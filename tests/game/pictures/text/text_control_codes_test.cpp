@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/pictures/text/text_code_parameters.h"
 #include "tests/game/pictures/text/text_fixture.h"
 #include "tests/game/support/report_recorder.h"

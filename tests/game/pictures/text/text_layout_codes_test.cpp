@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "tests/game/pictures/text/text_fixture.h"
 #include "tests/support/same_screen.h"
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/pictures/graphic_cache.h"
 #include "game/shell/state/startup_globals.h"
 #include "library/graphics/RzGraphicsGraph.h"

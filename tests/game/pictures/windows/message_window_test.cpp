@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/shell/state/window_owners.h"
 #include "tests/game/pictures/windows/window_fixture.h"

@@ -10,6 +10,7 @@
 #include "library/file/archive/RzArchive_Lz.h"
 #include "tests/support/archive/archive_codecs.h"
 #include "tests/support/archive/reference_decoders.h"
+#include "tests/support/archive/sample_data.h"
 #include "tests/support/byte_builder.h"
 
 namespace {
@@ -18,23 +19,7 @@ using test_support::Bytes;
 
 Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-// Deterministic data with repeats at short and long distances.
-Bytes MixedData(std::size_t size) {
-  Bytes data(size);
-  std::uint32_t state = 12345;
-  for (std::size_t i = 0; i < size; ++i) {
-    state = state * 1103515245u + 12345u;
-    const std::uint32_t r = state >> 16;
-    if (i > 70000 && r % 5 == 0) {
-      data[i] = data[i - 70000];
-    } else if (i > 3 && r % 3 == 0) {
-      data[i] = data[i - 3];
-    } else {
-      data[i] = static_cast<std::uint8_t>(r % 40);
-    }
-  }
-  return data;
-}
+using test_support::MixedData;
 
 // Every sample exercises a different part of the coders.
 std::vector<Bytes> Samples() {

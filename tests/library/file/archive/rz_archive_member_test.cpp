@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "library/file/archive/RzArchive_Member.h"
 #include "tests/support/archive/member_encoder.h"
+#include "tests/support/archive/sample_data.h"
 
 namespace {
 
@@ -97,6 +100,78 @@ TEST(RzArchiveMember, DamagedRegionsFail) {
         Bytes damaged = region;
         damaged[at] ^= 0x3C;
         RuZiv::RzaMember_Decode(damaged.data(), damaged.size(), entry, kilobytes, out.data(), out.size());
+      }
+    }
+  }
+}
+
+// A stored block handed to the decoders as a streamed archive file hands
+// it: a window of the given least size slid along it, failing to read from
+// failAt bytes on.
+class StoredBlockWindow final : public RuZiv::RzaInputWindow {
+ public:
+  StoredBlockWindow(const Bytes& block, std::size_t leastBytes, std::size_t failAt = SIZE_MAX)
+      : RzaInputWindow(block.size(), leastBytes), block_(block), failAt_(failAt) {}
+
+ private:
+  bool ReadNext(std::uint8_t* to, std::size_t length) override {
+    if (next_ + length > failAt_) return false;
+    std::memcpy(to, block_.data() + next_, length);
+    next_ += length;
+    return true;
+  }
+
+  const Bytes& block_;
+  std::size_t failAt_;
+  std::size_t next_ = 0;
+};
+
+struct WindowedResult {
+  std::int64_t result;
+  Bytes out;
+};
+
+WindowedResult DecodeThroughWindow(RuZiv::RzaInputWindow* window, const RuZiv::RzaFileEntry& entry) {
+  WindowedResult decoded{RuZiv::kArchiveDecodeFailed, Bytes(entry.dataSize)};
+  if (window->Fill()) {
+    decoded.result = RuZiv::RzaMember_DecodeFrom(window, entry, decoded.out.data(), decoded.out.size());
+  }
+  return decoded;
+}
+
+// A member of one coded block decodes alike from a window slid along its
+// stored bytes, whatever the window's size and so wherever a piece cuts a
+// code, as from the whole block in memory: also damaged, where both fail
+// or give the same bytes; and a read that fails fails the decoding.
+TEST(RzArchiveMember, OneBlockMembersDecodeAlikeThroughAWindowOfAnySize) {
+  const Bytes data = test_support::MixedData(200000);
+  for (MemberForm form : {MemberForm::kLz, MemberForm::kHuffman, MemberForm::kLzHuffman}) {
+    const auto member = test_support::EncodeMember(data, form, RuZiv::kRzaHuffmanWhole);
+    const RuZiv::RzaFileEntry entry = EntryOf(member);
+    ASSERT_TRUE(RuZiv::RzaMember_IsOneBlock(entry, RuZiv::kRzaHuffmanWhole));
+    for (std::size_t leastBytes : {std::size_t{16}, std::size_t{1000}, std::size_t{65536}}) {
+      SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << " window " << leastBytes);
+      StoredBlockWindow window(member.stored, leastBytes);
+      const WindowedResult decoded = DecodeThroughWindow(&window, entry);
+      EXPECT_EQ(decoded.result, static_cast<std::int64_t>(data.size()));
+      EXPECT_TRUE(decoded.out == data);
+
+      StoredBlockWindow failing(member.stored, leastBytes, member.stored.size() / 2);
+      EXPECT_EQ(DecodeThroughWindow(&failing, entry).result, RuZiv::kArchiveDecodeFailed);
+
+      const std::size_t step = member.stored.size() / 37 + 1;
+      for (std::size_t at = 0; at < member.stored.size(); at += at < 700 ? 13 : step) {
+        Bytes damaged = member.stored;
+        damaged[at] ^= 0x5A;
+        Bytes whole(data.size());
+        const std::int64_t expected = RuZiv::RzaMember_Decode(damaged.data(), damaged.size(), entry,
+                                                              RuZiv::kRzaHuffmanWhole, whole.data(), whole.size());
+        StoredBlockWindow damagedWindow(damaged, leastBytes);
+        const WindowedResult windowed = DecodeThroughWindow(&damagedWindow, entry);
+        ASSERT_EQ(windowed.result, expected) << "damage at " << at;
+        if (expected >= 0) {
+          ASSERT_TRUE(windowed.out == whole) << "damage at " << at;
+        }
       }
     }
   }

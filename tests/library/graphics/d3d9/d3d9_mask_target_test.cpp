@@ -25,7 +25,7 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 #include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
 #include "tests/library/graphics/d3d9/d3d9_target_helpers.h"

@@ -11,7 +11,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/image/base/RzBaseImage.h"
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 
 namespace graphics_test {
 
@@ -63,9 +63,21 @@ inline std::vector<std::uint32_t> ReadRenderTargetRgb(d3d9::IDirect3DSurface9* s
   return pixels;
 }
 
-// An identity view and a projection from pixels of a width x height target
-// and depth 0-100 to Direct3D's device coordinates (x' = 2x / W - 1,
-// y' = 1 - 2y / H), sent through the back end. 0, or the first failure.
+// A projection from pixels of a width x height target and depth 0-100 to
+// Direct3D's device coordinates (x' = 2x / W - 1, y' = 1 - 2y / H).
+inline RuZiv::Matrix4D PixelProjection(int width, int height) {
+  RuZiv::Matrix4D projection{};
+  projection.m[0] = 2.0 / width;
+  projection.m[5] = -2.0 / height;
+  projection.m[10] = 1.0 / 100.0;
+  projection.m[12] = -1.0;
+  projection.m[13] = 1.0;
+  projection.m[15] = 1.0;
+  return projection;
+}
+
+// An identity view and the pixel projection, sent through the back end.
+// 0, or the first failure.
 inline int SendPixelCamera(int width, int height) {
   using namespace RuZiv;
   GraphicsState& g = g_GraphicsState;
@@ -74,13 +86,7 @@ inline int SendPixelCamera(int width, int height) {
   g.viewF = identity;
   if (const int result = Graphics_D3D9_SetViewMatrix(&identity); result != 0) return result;
   g.transform2DActive = 0;
-  g.projection = Matrix4D{};
-  g.projection.m[0] = 2.0 / width;
-  g.projection.m[5] = -2.0 / height;
-  g.projection.m[10] = 1.0 / 100.0;
-  g.projection.m[12] = -1.0;
-  g.projection.m[13] = 1.0;
-  g.projection.m[15] = 1.0;
+  g.projection = PixelProjection(width, height);
   g.viewport = g.viewport2DInverse = Matrix4D{};
   for (int i = 0; i < 4; ++i) g.viewport.m[i * 5] = g.viewport2DInverse.m[i * 5] = 1.0;
   return Graphics_D3D9_SetProjectionMatrix(0);

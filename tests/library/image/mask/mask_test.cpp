@@ -6,7 +6,7 @@
 #include "library/core/handles/RzHandle.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzCallTrace.h"
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 
 namespace image_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
   return length;
 }
 
-std::size_t TextStepAt(std::string_view text, std::size_t pos) {
+std::size_t TextStepAtWide(std::string_view text, std::size_t pos) {
   const std::size_t left = text.size() - pos;
   std::size_t step = 1;
   if (text[pos] == kControlCodeStart) {

@@ -1,4 +1,4 @@
-#include "library/graphics/RzGraphicsRect.h"
+#include "library/core/numeric/RzGraphicsRect.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // input.
 #include <cmath>
 
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 
 namespace RuZiv {
 

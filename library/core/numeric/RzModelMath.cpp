@@ -1,6 +1,6 @@
 // The 4x4 matrix arithmetic: identity, precision conversion, product,
 // transpose and inverse, one body for floats and doubles.
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 
 namespace RuZiv {
 

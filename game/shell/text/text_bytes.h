@@ -29,8 +29,17 @@ std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos);
 // whole control code at a 0x01 (its length byte is read unsigned, so the
 // walk always moves on), the whole character in a UTF-8 text, two at a lead
 // byte of the other text codes, else one; never past the end. `pos` must
-// lie inside the text.
-std::size_t TextStepAt(std::string_view text, std::size_t pos);
+// lie inside the text. Below 0x80 no text code has a lead byte, so most
+// characters of most texts step by one here, inline; the others are
+// measured by TextStepAtWide.
+inline std::size_t TextStepAt(std::string_view text, std::size_t pos);
+std::size_t TextStepAtWide(std::string_view text, std::size_t pos);
+
+inline std::size_t TextStepAt(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<std::uint8_t>(text[pos]);
+  if (byte < 0x80 && text[pos] != ::kControlCodeStart) return 1;
+  return TextStepAtWide(text, pos);
+}
 
 // The position of the first character `c` at or after `from`, stepping over
 // double-byte characters and control codes so that neither a trail byte nor

@@ -2,7 +2,7 @@
 // remembered screen size that gives the projections their default aspect.
 #include <cmath>
 
-#include "library/model/RzModelMath.h"
+#include "library/core/numeric/RzModelMath.h"
 
 namespace RuZiv {
 

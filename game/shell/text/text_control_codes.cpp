@@ -1,8 +1,8 @@
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_control_codes.h"
 
 #include <algorithm>
 
-#include "game/data/text/text_bytes.h"
+#include "game/shell/text/text_bytes.h"
 
 namespace {
 

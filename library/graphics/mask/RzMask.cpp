@@ -1,12 +1,12 @@
 // The mask module's life, its handles and the mask-screen switch.
 
-#include "library/image/mask/RzMask.h"
+#include "library/graphics/mask/RzMask.h"
 
 #include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/image/mask/RzMask_Hardware.h"
+#include "library/graphics/mask/RzMask_Hardware.h"
 
 namespace RuZiv {
 

@@ -5,9 +5,9 @@
 
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/RzGraphicsRect.h"
-#include "library/image/mask/RzMask.h"
-#include "library/image/mask/RzMask_Hardware.h"
+#include "library/core/numeric/RzGraphicsRect.h"
+#include "library/graphics/mask/RzMask.h"
+#include "library/graphics/mask/RzMask_Hardware.h"
 
 namespace RuZiv {
 

@@ -1,12 +1,12 @@
-#include "game/data/text/control_code_text.h"
+#include "game/shell/text/control_code_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "game/data/text/text_bytes.h"
-#include "game/data/text/text_control_codes.h"
+#include "game/shell/text/text_bytes.h"
+#include "game/shell/text/text_control_codes.h"
 
 namespace {
 

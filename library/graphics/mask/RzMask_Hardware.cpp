@@ -1,4 +1,4 @@
-#include "library/image/mask/RzMask_Hardware.h"
+#include "library/graphics/mask/RzMask_Hardware.h"
 
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/d3d9/target/RzGraphicsD3D9_Targets.h"
