@@ -8,6 +8,7 @@
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
+#include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
 #include "library/model/RzModelDefaultTextures.h"
 #include "library/core/numeric/RzModelMath.h"
 #include "library/model/RzModelSystem.h"
@@ -129,11 +130,12 @@ int MDL_D3D11_SetupTextures(ModelMesh* mesh) {
   }
   if (material->diffuseTextureCount > 1) slots[7] = ModelTextureOr(mesh, material->secondDiffuseTexture, false);
   for (int s = 0; s < kShadowMapSlots; ++s) {
-    const ObjectHandle map = g_GraphicsState.shadowMapSlots[s];
-    if (map <= 0) continue;
-    GraphHandleData* graph = Graphics_Graph_Lookup(map);
-    D3D11TextureData* data = graph != nullptr ? Graphics_D3D11_FirstTileOf(graph) : nullptr;
-    slots[8 + s].view = data != nullptr ? data->depthResourceView : nullptr;
+    // The slots hold shadow-map handles: the view is of the texture the
+    // map's depths were drawn into.
+    const ObjectHandle handle = g_GraphicsState.shadowMapSlots[s];
+    if (handle <= 0) continue;
+    const ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
+    slots[8 + s].view = map != nullptr ? map->resourceView : nullptr;
     slots[8 + s].fixedLinear = true;
   }
   d3d11::ID3D11ShaderResourceView* views[kModelTextureSlots];

@@ -17,6 +17,7 @@
 #include "library/graphics/RzGraphicsTextureTransformSent.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "tests/library/model/model_d3d11_pixel_fixture.h"
+#include "tests/library/model/model_d3d11_shadow_map.h"
 
 namespace model_test {
 namespace {
@@ -164,6 +165,20 @@ TEST_F(ModelD3D11Pixels, TextureSlotsAndTheCoordinateScale) {
     Graphics_D3D11_StateCache_SetPSShaderResources(0, 11, none.data());
     MDL_D3D11_SetupTextures(&mesh);
     EXPECT_EQ(slots(), c.expected);
+  }
+  {
+    // The shadow-map slots hold shadow-map handles: slot 8 takes the view
+    // of the texture the map's depths are drawn into.
+    const ShadowLeftOf anywhere(0.0);
+    const D3D11ShadowMapInSlot shadow(anywhere.rows, 0.0f);
+    ASSERT_NE(shadow.map(), nullptr);
+    ASSERT_NE(shadow.map()->resourceView, nullptr);
+    baseMaterial.type = 0;
+    Graphics_D3D11_StateCache_SetPSShaderResources(0, 11, none.data());
+    MDL_D3D11_SetupTextures(&mesh);
+    const Views expected = {white,   nullptr, white,   nullptr, nullptr, nullptr, nullptr, nullptr,
+                            shadow.map()->resourceView, nullptr, nullptr};
+    EXPECT_EQ(slots(), expected);
   }
 
   // The diffuse texture's scale: 1.00005 is no scale, 1.0002 is.

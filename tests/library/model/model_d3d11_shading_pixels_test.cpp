@@ -3,7 +3,8 @@
 // without and once with one feature of its family (fog, the texture
 // scale, a normal map, a specular map, the second layer by blend, the toon
 // gradations, brightness and sphere map, the special types' unlit
-// picture), each picture against the per-pixel reference of
+// picture, a shadow map over part of the quad), each picture against the
+// per-pixel reference of
 // model_shading_reference.h, and the feature shown to change the picture.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "library/graphics/RzGraphicsLights.h"
@@ -22,6 +24,7 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/image/base/RzBaseImage.h"
 #include "tests/library/model/model_d3d11_pixel_fixture.h"
+#include "tests/library/model/model_d3d11_shadow_map.h"
 #include "tests/library/model/model_shading_reference.h"
 
 namespace model_test {
@@ -102,6 +105,11 @@ struct Scene {
   bool normalMapped = false;
   bool lightingOn = true;
   bool fogOn = false;
+  // The quad's middle along world x; with `shadowed` a shadow map covers
+  // the quad left of `shadowEdge`.
+  double middleX = 0;
+  bool shadowed = false;
+  double shadowEdge = 0;
   std::vector<ObjectHandle> graphs;
   int nextTexture = 0;
 
@@ -194,6 +202,16 @@ void SecondLayer(Scene& s, bool on, int blend) {
   s.shading.secondBlend = blend;
 }
 
+// A shadow map (holding depth 0) over the quad's part left of a line near
+// its middle, off the pixel centres; the first light casts into it.
+void ShadowOverPart(Scene& s, bool on) {
+  if (!on) return;
+  s.shadowed = true;
+  const double edge = std::floor(s.middleX) + 0.25;
+  s.shadowEdge = edge;
+  s.shading.inShadowOfFirstLight = [edge](const Vec3& p) { return p.x <= edge && p.x >= edge - 2000.0; };
+}
+
 // With more than three lights the first pair of families lights by the
 // count of lights: three dimmer ones join the baseline's.
 void FourLights(Scene& s, bool on) {
@@ -256,6 +274,9 @@ class ModelD3D11ShadingPixels : public ModelD3D11LitPixels {
     s.mesh->effective.opacity = 1.0f;
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 4; ++c) s.model->frames[0].world.m[r][c] = static_cast<float>(kWorld[r][c]);
+    for (const ModelPositionRigid& p : geometry_.rigid)
+      s.middleX += 0.25 * (kWorld[0][0] * p.position[0] + kWorld[0][1] * p.position[1] +
+                           kWorld[0][2] * p.position[2] + kWorld[0][3]);
     return s;
   }
 
@@ -289,7 +310,10 @@ class ModelD3D11ShadingPixels : public ModelD3D11LitPixels {
       Graphics_D3D11_SetFogRgb(kFogColour);
     }
     if (s.scaleU != 1) s.model->textures[s.material->diffuseTexture].scaleU = static_cast<float>(s.scaleU);
+    std::optional<D3D11ShadowMapInSlot> shadow;
+    if (s.shadowed) shadow.emplace(ShadowLeftOf(s.shadowEdge).rows, 0.0f);
     graphics_test::Picture drawn = DrawLit(s.model, s.mesh, lights, s.lightingOn);
+    shadow.reset();
     Graphics_DrawState_SwitchFog(0);
     Graphics_D3D11_SetFogKind(0);
     return drawn;
@@ -433,6 +457,17 @@ TEST_F(ModelD3D11ShadingPixels, EachFamilysFeatureChangesThePictureAsTheReferenc
        [](Scene& s, bool on) {
          Unlit(s);
          Toon(s, 2, on ? kGradation : kClearGradation, kClearGradation);
+       }},
+      {"shadow map over part of the quad, standard", false, [](Scene& s, bool on) { ShadowOverPart(s, on); }},
+      {"shadow map over part of the quad, toon type 1", false,
+       [](Scene& s, bool on) {
+         Toon(s, 1, kGradation, kClearGradation);
+         ShadowOverPart(s, on);
+       }},
+      {"shadow map over part of the quad, toon type 2", false,
+       [](Scene& s, bool on) {
+         Toon(s, 2, kGradation, kClearGradation);
+         ShadowOverPart(s, on);
        }},
       {"special type 3", false, [](Scene& s, bool on) { Special(s, on, 3); }},
       {"special type 4", false, [](Scene& s, bool on) { Special(s, on, 4); }},

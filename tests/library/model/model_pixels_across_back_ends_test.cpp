@@ -10,8 +10,9 @@
 // coordinates on Direct3D 9, half coordinates on Direct3D 11), so their
 // pictures may differ only where the two references do. The quad also
 // draws in fog, as each special type, textured (scaled, transformed, with
-// a second layer by each blend) and lit by a directional light (plain and
-// normal-mapped): the cases whose pixels both back ends define alike.
+// a second layer by each blend) and lit by a directional light (plain,
+// normal-mapped, and with a shadow map over part of the quad): the cases
+// whose pixels both back ends define alike.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "library/graphics/RzGraphicsGraph.h"
@@ -53,6 +55,7 @@
 #include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_d3d9_device_fixture.h"
 #include "tests/library/model/model_d3d11_pixel_fixture.h"
+#include "tests/library/model/model_d3d11_shadow_map.h"
 #include "tests/library/model/model_fixture.h"
 #include "tests/library/model/model_pixel_camera.h"
 #include "tests/library/model/model_shading_reference.h"
@@ -131,6 +134,30 @@ Matrix3x4 HandBone(int b) {
 }
 
 using Pixels = std::vector<std::uint32_t>;
+
+// A map of 4 x 4 black texels: every depth in it is 0.
+ObjectHandle BlackGraph() {
+  graphics_test::TestImage image;
+  EXPECT_EQ(BaseImage_CreateXRGB8(4, 4, image.get()), 0);
+  for (int y = 0; y < 4; ++y) std::memset(image.image.pixels + y * image.image.pitch, 0, 16);
+  return Graphics_Graph_CreateFromBaseImage(image.get(), nullptr, 0, 0);
+}
+
+// Direct3D 9's model shaders read shadow-map slot 0 as a graph: the black
+// one, with the shadow's matrix (ShadowLeftOf's rows, one register per
+// clip coordinate) and light 0 alone casting into it written to the
+// shader constants; slots 1 and 2 put everything behind them.
+void StageD3D9Shadow(double edge) {
+  const ShadowLeftOf shadow(edge);
+  float registers[12][4] = {};
+  for (int clip = 0; clip < 4; ++clip)
+    for (int k = 0; k < 4; ++k) registers[clip][k] = shadow.rows[k][clip];
+  registers[7][3] = registers[11][3] = -1.0f;
+  D3D9Scene3D_WriteVertexFloats(kD3D9VsShadowMatrix, registers[0], 12);
+  const float cells[16] = {0.002f, 0.0007f, 1, 0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0};
+  D3D9Scene3D_WritePixelFloats(kD3D9PsShadowParameters, cells, 4);
+  g_GraphicsState.shadowMapSlots[0] = BlackGraph();
+}
 
 class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
  protected:
@@ -225,13 +252,18 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
       g_GraphicsState.lightsForced = 1;
       Graphics_DrawState_SwitchLighting(1);
     }
+    const bool onD3D11 = g_GraphicsHardware.activeApi == kGraphicsApiD3D11;
+    std::optional<D3D11ShadowMapInSlot> d3d11Shadow;
+    if (shadowEdge_ && onD3D11) d3d11Shadow.emplace(ShadowLeftOf(*shadowEdge_).rows, 0.0f);
     ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
+    if (shadowEdge_ && !onD3D11) StageD3D9Shadow(*shadowEdge_);
     Model_Hardware_DrawMesh(quad, -1);
     if (skinned_) {
       Model_Hardware_DrawMesh(quad + 1, -1);
       Model_Hardware_DrawMesh(quad + 2, -1);
     }
     Model_Hardware_DrawEnd();
+    g_GraphicsState.shadowMapSlots[0] = 0;
     Graphics_DrawState_SwitchFog(0);
     if (lit_) {
       // The back end's light slots outlive its end: the light goes out of
@@ -363,6 +395,11 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   // with the tangent frame).
   bool lit_ = false;
   bool normalMapped_ = false;
+  // A shadow over the quad's part left of this world x, light 0 casting
+  // into it.
+  std::optional<double> shadowEdge_;
+  // The pictures CompareQuadPicturesBetween drew last.
+  Pixels lastD3D9_, lastD3D11_;
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
 };
@@ -621,6 +658,8 @@ void ModelPixelsAcrossBackEnds::CompareQuadPicturesBetween() {
   int alike = 0, near = 0, beyond = 0, worst = 0, background = 0;
   for (std::size_t i = 0; i < d3d9Picture.size(); ++i) {
     if (outline9[i] != outline11[i]) continue;
+    // The column whose two centres lie either side of a shadow's edge.
+    if (shadowEdge_ && static_cast<int>(i % kWidth) == static_cast<int>(std::floor(*shadowEdge_))) continue;
     const int apart = Worst(d3d9Picture[i], d3d11Picture[i]);
     worst = std::max(worst, apart);
     (apart == 0 ? alike : apart <= 2 ? near : beyond) += 1;
@@ -628,6 +667,8 @@ void ModelPixelsAcrossBackEnds::CompareQuadPicturesBetween() {
   }
   std::printf("Direct3D 9 beside Direct3D 11 off the edges: %d equal, %d within 2, %d beyond (worst %d)\n", alike,
               near, beyond, worst);
+  lastD3D9_ = d3d9Picture;
+  lastD3D11_ = d3d11Picture;
   EXPECT_EQ(background, 0);
   EXPECT_EQ(beyond, 0);
 }
@@ -671,6 +712,26 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
     dress_ = c.dress;
     CompareQuadPicturesBetween();
   }
+
+  // A shadow map over the quad's part left of a line near its middle, off
+  // both back ends' pixel centres: each back end darkens that part, alike.
+  SCOPED_TRACE("shadow map over part of the quad");
+  normalMapped_ = false;
+  dress_ = [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); };
+  CompareQuadPicturesBetween();
+  const Pixels unshadowed9 = lastD3D9_, unshadowed11 = lastD3D11_;
+  double middle = 0;
+  for (const ModelPositionRigid& p : geometry_.rigid)
+    middle += 0.25 * (kWorld[0][0] * p.position[0] + kWorld[0][1] * p.position[1] + kWorld[0][3]);
+  shadowEdge_ = std::floor(middle) + 0.25;
+  CompareQuadPicturesBetween();
+  auto darkened = [](const Pixels& before, const Pixels& after) {
+    int count = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) count += Worst(before[i], after[i]) > 8 ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(darkened(unshadowed9, lastD3D9_), 100);
+  EXPECT_GT(darkened(unshadowed11, lastD3D11_), 100);
 }
 
 // The quad and the four- and eight-bone triangles through Direct3D 9's

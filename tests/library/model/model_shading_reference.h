@@ -4,13 +4,15 @@
 // renderer's documented shading say (not from the shader code): per pixel
 // fixed-function lighting by directional lights, the toon types' gradations
 // and brightness, the sphere map, the normal map, the second layer, the
-// specular map, the special types' unlit picture and fog. Textures are
+// specular map, the special types' unlit picture, a shadow over the first
+// light and fog. Textures are
 // sampled as the device does: texel centres at half steps, bilinear, the
 // coordinates clamped or wrapped.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tests/library/model/model_pixel_reference.h"
@@ -143,6 +145,9 @@ struct ReferenceShading {
   // Second layer and its blend mode 0-3.
   const ReferenceTexture* secondLayer = nullptr;
   int secondBlend = 0;
+  // Where (by view-space position) the first light is shadowed: there its
+  // diffuse and specular shares are taken off, its ambient one stays.
+  std::function<bool(const Vec3&)> inShadowOfFirstLight;
   // Linear fog from start to end in view depth; off when end <= start.
   double fogStart = 0, fogEnd = 0;
   Vec3 fogColour{1, 1, 1};
@@ -193,9 +198,11 @@ Texel ReferenceShade(const ReferenceShading& s, const ReferencePixel& p, Brightn
   Vec3 n;
   if (s.lightingOn) {
     n = ReferenceSurfaceNormal(s, p);
+    const bool shadowed = s.inShadowOfFirstLight && s.inShadowOfFirstLight(p.position);
     for (const ReferenceLight& l : s.lights) {
+      const double reaches = shadowed && &l == &s.lights.front() ? 0.0 : 1.0;
       const Vec3 toLight = -1.0 * Normalised(l.direction);
-      const double cosine = std::max(Dot(n, toLight), 0.0);
+      const double cosine = reaches * std::max(Dot(n, toLight), 0.0);
       ambientShare = ambientShare + l.ambient * s.ambient;
       diffuseShare = diffuseShare + cosine * l.diffuse;
       diffuseColours = diffuseColours + l.diffuse;
@@ -203,7 +210,7 @@ Texel ReferenceShade(const ReferenceShading& s, const ReferencePixel& p, Brightn
       intensity += cosine;
       if (s.specularOn || s.type == 1) {
         const Vec3 halfway = Normalised(toLight - Normalised(p.position));
-        specularSum = specularSum + std::pow(std::max(Dot(n, halfway), 0.0), s.power) * l.specular;
+        specularSum = specularSum + reaches * std::pow(std::max(Dot(n, halfway), 0.0), s.power) * l.specular;
       }
     }
   }

@@ -75,15 +75,22 @@ bool LightReach(int light, int kind, vec3 p, out vec3 toLight, out float strengt
 }
 
 // Adds one light's share: diffuse by the angle to the normal, ambient, and
-// specular by the half-way vector when asked for.
-void AddLight(int light, int kind, vec3 p, vec3 n, float power, bool specular, inout Lighting lit) {
+// specular by the half-way vector when asked for; `reaches` (0-1) scales
+// the diffuse and specular shares, which a shadow takes off, not the
+// ambient one.
+void AddLightReaching(int light, int kind, vec3 p, vec3 n, float power, bool specular, float reaches,
+                      inout Lighting lit) {
   vec3 toLight;
   float strength;
   if (!LightReach(light, kind, p, toLight, strength)) return;
   lit.ambient += strength * LightRow(light, 5).rgb;
-  lit.diffuse += strength * max(dot(n, toLight), 0.0) * LightRow(light, 3).rgb;
+  lit.diffuse += reaches * strength * max(dot(n, toLight), 0.0) * LightRow(light, 3).rgb;
   if (specular) {
     vec3 halfway = normalize(toLight - normalize(p));
-    lit.specular += strength * pow(max(dot(n, halfway), 0.0), power) * LightRow(light, 4).rgb;
+    lit.specular += reaches * strength * pow(max(dot(n, halfway), 0.0), power) * LightRow(light, 4).rgb;
   }
+}
+
+void AddLight(int light, int kind, vec3 p, vec3 n, float power, bool specular, inout Lighting lit) {
+  AddLightReaching(light, kind, p, n, power, specular, 1.0, lit);
 }

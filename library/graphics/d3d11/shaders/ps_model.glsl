@@ -44,6 +44,11 @@
 // source, and take no fog, as the other back end draws them; their index
 // has no second-layer key, so no second layer either.
 //
+// With shadow maps in use (sh 1) the lit families take the diffuse and
+// specular shares of light 0-2 off where a map the light casts into (slots
+// 8-10, each map's first bias factor and its lights' switches in pixel
+// block 2) holds a depth nearer than the pixel's.
+//
 // Shadow-map families (15-17) draw the coloured texture alone.
 #define AT (VARIANT % 2)
 #if FAMILY >= 3 && FAMILY <= 8
@@ -75,11 +80,14 @@
 #define T (REST % 2)
 #define S1 ((REST / 2) % 2)
 #define D2 ((REST / 4) % 2)
+#define SH (REST / 8)
 #elif LIT && TOON == 2
 #define SP (REST % 3)
+#define SH (REST / 3)
 #elif LIT
 #define T (REST % 2)
 #define B2 ((REST / 2) % 5)
+#define SH (REST / 10)
 #elif FAMILY == 10 || FAMILY == 15
 #define D2 REST
 #elif FAMILY == 12
@@ -99,6 +107,9 @@
 #endif
 #ifndef B2
 #define B2 0
+#endif
+#ifndef SH
+#define SH 0
 #endif
 
 uniform sampler2D t0;
@@ -134,6 +145,20 @@ in vec3 v_viewTangent;
 in vec3 v_viewBinormal;
 #endif
 #endif
+#if SH
+in vec4 v_shadow0;
+in vec4 v_shadow1;
+in vec4 v_shadow2;
+uniform sampler2D t8;
+uniform sampler2D t9;
+uniform sampler2D t10;
+
+// Two rows a map: its first and second bias factors, then whether lights
+// 0, 1 and 2 cast into it (not 0: they do).
+layout(std140) uniform ps_cb2 {
+  vec4 rows[6];
+} shadowMaps;
+#endif
 out vec4 SV_Target0;
 
 float Largest(vec3 v) { return max(v.r, max(v.g, v.b)); }
@@ -167,6 +192,34 @@ int LightKind(int i) {
 #endif
 }
 
+#if SH
+float ShadowCell(int map, int cell) { return shadowMaps.rows[2 * map + cell / 4][cell % 4]; }
+
+// 0 where the map holds a depth nearer than the pixel's by more than the
+// map's first bias factor, else 1; 1 outside the map and behind it.
+float LitInMap(vec4 at, sampler2D map, int m) {
+  if (at.w <= 0.0) return 1.0;
+  vec3 p = at.xyz / at.w;
+  vec2 uv = vec2(0.5 + 0.5 * p.x, 0.5 - 0.5 * p.y);
+  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0 || p.z > 1.0) return 1.0;
+  return texture(map, uv).r + ShadowCell(m, 0) < p.z ? 0.0 : 1.0;
+}
+
+// How much of light i reaches the pixel: 0 when a map it casts into
+// shadows it; lights past the third cast no shadow.
+float LightReaches(int i, vec3 litInMaps) {
+  if (i >= 3) return 1.0;
+  for (int m = 0; m < 3; ++m)
+    if (ShadowCell(m, 2 + i) != 0.0 && litInMaps[m] == 0.0) return 0.0;
+  return 1.0;
+}
+
+vec3 LitInMaps() { return vec3(LitInMap(v_shadow0, t8, 0), LitInMap(v_shadow1, t9, 1), LitInMap(v_shadow2, t10, 2)); }
+#else
+float LightReaches(int i, vec3 litInMaps) { return 1.0; }
+vec3 LitInMaps() { return vec3(1.0); }
+#endif
+
 vec3 SurfaceNormal() {
   vec3 n = normalize(v_viewNormal);
 #if T
@@ -184,7 +237,7 @@ struct ToonSums {
   float intensity;
 };
 
-ToonSums SumToonLights(vec3 n) {
+ToonSums SumToonLights(vec3 n, vec3 litInMaps) {
   ToonSums sums = ToonSums(vec3(0.0), vec3(0.0), 0.0);
   for (int i = 0; i < 6; ++i) {
     int kind = LightKind(i);
@@ -193,7 +246,8 @@ ToonSums SumToonLights(vec3 n) {
     sums.ambient += LightRow(i, 5).rgb;
     vec3 toLight;
     float strength;
-    if (LightReach(i, kind, v_viewPosition, toLight, strength)) sums.intensity += strength * max(dot(n, toLight), 0.0);
+    if (LightReach(i, kind, v_viewPosition, toLight, strength))
+      sums.intensity += LightReaches(i, litInMaps) * strength * max(dot(n, toLight), 0.0);
   }
   return sums;
 }
@@ -234,9 +288,11 @@ void main() {
   Lighting lit = Lighting(vec3(0.0), vec3(0.0), vec3(0.0));
   // Toon type 1 reads its highlight gradation whether or not specular is on.
   bool specular = TOON == 1 || v_specular != vec4(0.0);
+  vec3 litInMaps = LitInMaps();
   for (int i = 0; i < 6; ++i) {
     int kind = LightKind(i);
-    if (kind != 0) AddLight(i, kind, v_viewPosition, n, shared.materialPower.x, specular, lit);
+    if (kind != 0)
+      AddLightReaching(i, kind, v_viewPosition, n, shared.materialPower.x, specular, LightReaches(i, litInMaps), lit);
   }
 #endif
 #if TOON == 1
@@ -264,7 +320,7 @@ void main() {
 #endif
 #elif TOON == 2
 #if LIT
-  ToonSums sums = SumToonLights(n);
+  ToonSums sums = SumToonLights(n, litInMaps);
   vec4 colour = texel * vec4(clamp(source.rgb * sums.diffuse + shared.ambientTerm.rgb + sums.ambient, 0.0, 1.0),
                              source.a);
 #if SP

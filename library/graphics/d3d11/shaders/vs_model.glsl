@@ -22,16 +22,22 @@
 // matrices); the second set is handed on as it is. The fog kind f (0
 // none, 1 exponential, 2 squared exponential, 3 linear by the view depth)
 // gives the factor the pixel shaders mix the fog colour in by (1 keeps the
-// colour); the families without f hand on 1.
+// colour); the families without f hand on 1. With shadow maps in use (sh
+// 1) the lit families hand on where the vertex falls in each of the three
+// maps: the world position through the map's matrix (four rows a map).
 #ifdef FAMILY
 #if FAMILY == 1 || FAMILY == 3 || FAMILY == 5
 #define FOG (VARIANT % 4)
 #define TANGENT ((VARIANT / 4) % 2)
 #define SKINNING ((VARIANT / 8) % 3)
+#if FAMILY == 1
+#define SHADOW (VARIANT / 24)
+#endif
 #elif FAMILY == 2
 #define FOG ((VARIANT / 20) % 4)
 #define TANGENT ((VARIANT / 80) % 2)
 #define SKINNING ((VARIANT / 160) % 3)
+#define SHADOW (VARIANT / 480)
 #else
 #define TANGENT (VARIANT % 2)
 #define SKINNING (VARIANT / 2)
@@ -44,6 +50,9 @@
 #endif
 #ifndef FOG
 #define FOG 0
+#endif
+#ifndef SHADOW
+#define SHADOW 0
 #endif
 in vec3 POSITION0;
 in vec3 NORMAL0;
@@ -70,8 +79,8 @@ in vec4 BLENDWEIGHT1;
 #include "common_constants.glsl"
 #include "fog.glsl"
 
-// The shadow-map matrices (unread: nothing here draws with shadow maps)
-// and the texture transform's first two columns.
+// The shadow-map matrices (each map's four rows take a world position to
+// the map's clip space) and the texture transform's first two columns.
 layout(std140) uniform vs_cb2 {
   vec4 shadowMatrices[12];
   vec4 textureTransform[2];
@@ -103,6 +112,19 @@ out vec3 v_viewNormal;
 out vec3 v_viewTangent;
 out vec3 v_viewBinormal;
 #endif
+#if SHADOW
+out vec4 v_shadow0;
+out vec4 v_shadow1;
+out vec4 v_shadow2;
+#endif
+#endif
+
+#if LIT && SHADOW
+vec4 InShadowMap(vec4 world, int map) {
+  int first = 4 * map;
+  return vec4(dot(world, coordinates.shadowMatrices[first]), dot(world, coordinates.shadowMatrices[first + 1]),
+              dot(world, coordinates.shadowMatrices[first + 2]), dot(world, coordinates.shadowMatrices[first + 3]));
+}
 #endif
 
 vec3 ByRows(vec4 v, vec4 rows[3]) { return vec3(dot(v, rows[0]), dot(v, rows[1]), dot(v, rows[2])); }
@@ -143,6 +165,11 @@ void main() {
 #if TANGENT
   v_viewTangent = ByRows(vec4(ToWorld(vec4(TANGENT0, 0.0)), 0.0), base.view);
   v_viewBinormal = ByRows(vec4(ToWorld(vec4(BINORMAL0, 0.0)), 0.0), base.view);
+#endif
+#if SHADOW
+  v_shadow0 = InShadowMap(inWorld, 0);
+  v_shadow1 = InShadowMap(inWorld, 1);
+  v_shadow2 = InShadowMap(inWorld, 2);
 #endif
 #else
   v_specular = base.switches.y > 0.5 ? COLOR1 : vec4(0.0);
