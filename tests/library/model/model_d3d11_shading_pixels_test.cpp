@@ -320,9 +320,11 @@ class ModelD3D11ShadingPixels : public ModelD3D11LitPixels {
   }
 
   // The reference picture of the scene: each pixel centre inside the quad
-  // shaded from the vertices' attributes interpolated there, the colour
-  // blended over the background by its alpha.
-  std::vector<std::uint32_t> Expected(const Scene& s, int* covered) {
+  // shaded from the vertices' attributes interpolated there (by the
+  // reference shading unless `shade` is given), the colour blended over
+  // the background by its alpha.
+  std::vector<std::uint32_t> Expected(const Scene& s, int* covered,
+                                      const std::function<Texel(const ReferencePixel&)>& shade = {}) {
     std::vector<Vec3> at, normals, tangents, binormals;
     std::vector<Point> screen;
     auto world = [](const float* v, double w) {
@@ -354,7 +356,7 @@ class ModelD3D11ShadingPixels : public ModelD3D11LitPixels {
                              p.u1 += w[j] * 2 * kCornerU[k[j]];
                              p.v1 += w[j] * 2 * kCornerV[k[j]];
                            }
-                           const Texel shaded = ReferenceShade(s.shading, p, Brightness);
+                           const Texel shaded = shade ? shade(p) : ReferenceShade(s.shading, p, Brightness);
                            const Vec3 out = shaded.a * Clamped(shaded.rgb) + (1 - shaded.a) * background;
                            return Packed(out.x, out.y, out.z);
                          });
@@ -504,6 +506,35 @@ TEST_F(ModelD3D11ShadingPixels, EachFamilysFeatureChangesThePictureAsTheReferenc
       for (const ObjectHandle graph : s.graphs) Graphics_Graph_Delete(graph);
     }
     EXPECT_GT(Changed(pictures[0], pictures[1]), 100);
+  }
+}
+
+// Drawing into a shadow map writes what the shadow read compares against:
+// each pixel's depth (here the projection's 0.05 x world z) in every
+// colour channel, for a toon and a standard material alike, not the
+// texture's colours.
+TEST_F(ModelD3D11ShadingPixels, DrawingIntoAShadowMapWritesTheDepth) {
+  constexpr float kDepthScale = 0.05f;
+  ASSERT_EQ(SendPixelProjection(kDepthScale), 0);
+  for (const int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    Scene s = MakeScene(false);
+    ASSERT_NE(s.model, nullptr);
+    Baseline(s);
+    if (type != 0) Toon(s, type, kGradation, kGradation);
+    g_GraphicsState.shadowMapDrawing = 1;
+    const graphics_test::Picture drawn = Draw(s);
+    g_GraphicsState.shadowMapDrawing = 0;
+    ASSERT_EQ(drawn.width, kWidth);
+    int covered = 0;
+    const auto depth = [](const ReferencePixel& p) {
+      const double z = kDepthScale * p.position.z;
+      return Texel{{z, z, z}, 1.0};
+    };
+    const Tally tally = Compare(drawn.pixels, Expected(s, &covered, depth));
+    EXPECT_GT(covered, 500);
+    EXPECT_EQ(tally.beyond, 0) << tally.equal << " equal, " << tally.near << " within 2";
+    for (const ObjectHandle graph : s.graphs) Graphics_Graph_Delete(graph);
   }
 }
 

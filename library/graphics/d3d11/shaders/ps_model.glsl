@@ -49,7 +49,9 @@
 // 8-10, each map's first bias factor and its lights' switches in pixel
 // block 2) holds a depth nearer than the pixel's.
 //
-// Shadow-map families (15-17) draw the coloured texture alone.
+// Shadow-map families (15-17) write what the shadow read compares against:
+// the pixel's depth in every colour channel, the texture's alpha times the
+// source's (for the alpha test; the texture factor is not applied).
 #define AT (VARIANT % 2)
 #if FAMILY >= 3 && FAMILY <= 8
 #define LIT 1
@@ -280,7 +282,9 @@ vec3 SecondLayer(vec3 c) {
 void main() {
   vec4 source = shared.materialDiffuse * v_diffuse;
   vec4 texel = texture(t0, v_drawUV);
-#if SPECIAL || SHADOW_MAP
+#if SHADOW_MAP
+  vec4 colour = vec4(vec3(gl_FragCoord.z), texel.a * source.a);
+#elif SPECIAL
   vec4 colour = texel * source;
 #else
 #if LIT
@@ -351,7 +355,9 @@ void main() {
 #endif
   colour.rgb = mix(shared.fogColour.rgb, colour.rgb, v_fog);
 #endif
+#if !SHADOW_MAP
   colour.a *= pixel.factor.a;
+#endif
 #if AT == 1
   if (colour.a < pixel.modelSwitchAndReference.y) discard;
 #endif
