@@ -21,10 +21,22 @@ endfunction()
 # other files of its target. The test programs are batched; the libraries
 # and the tests' data writers are where PROJECT_SHARED_ROOMS builds them
 # (the checked tree), while the release tree compiles each file alone.
+#
+# A test program's batches are twice as large: beyond the headers, each
+# batch instantiates and compiles GoogleTest's and the fixtures' templates
+# again, which a test file uses far more of than a library file does, and
+# halving the number of batches took a fifth off the test programs'
+# compile.
 option(PROJECT_UNITY_TESTS "Compile the test programs' files in batches" ON)
-set(PROJECT_UNITY_BATCH 8 CACHE STRING "How many files are compiled together")
+set(PROJECT_UNITY_BATCH 8 CACHE STRING "How many library files are compiled together")
+set(PROJECT_UNITY_TEST_BATCH 16 CACHE STRING "How many test program files are compiled together")
+# project_unity_batches(TARGET [BATCH_SIZE]): PROJECT_UNITY_BATCH by default.
 function(project_unity_batches target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PROJECT_UNITY_BATCH})
+  set(size ${PROJECT_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
 endfunction()
 # The same for a library of code that is no project_library: batched where
 # the project libraries are.
@@ -167,7 +179,7 @@ function(project_test_program_defaults name)
   target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM test_support)
   if(PROJECT_UNITY_TESTS)
-    project_unity_batches(${name})
+    project_unity_batches(${name} ${PROJECT_UNITY_TEST_BATCH})
   endif()
 endfunction()
 

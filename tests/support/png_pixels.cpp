@@ -29,10 +29,12 @@ bool ReadPngColours(const std::string& path, int* width, int* height, std::vecto
   if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) return false;
   *width = static_cast<int>(image.width);
   *height = static_cast<int>(image.height);
-  pixels->clear();
-  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
-    pixels->push_back(static_cast<std::uint32_t>(rgba[i]) << 16 | static_cast<std::uint32_t>(rgba[i + 1]) << 8 |
-                      rgba[i + 2]);
+  // Sized once: the comparing tools read every capture of every play.
+  pixels->resize(rgba.size() / 4);
+  for (std::size_t p = 0; p < pixels->size(); ++p) {
+    const std::uint8_t* c = &rgba[p * 4];
+    (*pixels)[p] = static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 | c[2];
+  }
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include "tests/library/model/model_shading_reference.h"
 
 namespace model_test {
+namespace d3d11_shading {
 namespace {
 
 using namespace RuZiv;
@@ -539,4 +540,5 @@ TEST_F(ModelD3D11ShadingPixels, DrawingIntoAShadowMapWritesTheDepth) {
 }
 
 }  // namespace
+}  // namespace d3d11_shading
 }  // namespace model_test
