@@ -7,15 +7,26 @@
 
 namespace test_support {
 
+// The test's folder sits one level below a folder of its own: the file
+// layer looks into the parent of a game's folder (for archives beside it)
+// and lists it when a name there is missing. The shared temporary folder,
+// with thousands of entries and changed all the time by the tests running
+// beside this one, could never be kept listed; a private parent can.
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ruziv-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
+  owner_ = pattern;
+  path_ = owner_ / "t";
+  std::error_code error;
+  if (!std::filesystem::create_directory(path_, error)) {
+    std::filesystem::remove_all(owner_, error);
+    throw std::runtime_error("cannot create a temporary folder");
+  }
 }
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(owner_, ignored);
 }
 
 std::string TempDir::operator/(std::string_view relative) const {

@@ -30,6 +30,7 @@ class TempDir {
   bool Exists(std::string_view relative) const;
 
  private:
+  std::filesystem::path owner_;  // the folder's own parent, removed with it
   std::filesystem::path path_;
 };
 

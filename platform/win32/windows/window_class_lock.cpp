@@ -1,15 +1,20 @@
 // Lock files through which FindWindowA sees the windows of other processes:
 // one file per class and current directory in the temporary folder, locked
-// by the process whose window of that class exists.
+// by the process whose window of that class exists. The owner removes its
+// file when the window goes, so that the temporary folder does not gather
+// a file for every folder a game was ever started from.
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/win32/windows/window.h"
@@ -41,22 +46,57 @@ std::string LockPath(std::string_view classKey) {
   return (temp / name).string();
 }
 
+// The path each lock held here was taken at (the current folder may change
+// while the window lives).
+std::mutex g_heldLock;
+std::map<int, std::string> g_heldPaths;
+
+bool SameFile(int file, const std::string& path) {
+  struct stat opened;
+  struct stat named;
+  return fstat(file, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 bool SearchAcrossProcesses() { return g_acrossProcesses.load(); }
 
 int TakeClassLock(std::string_view classKey) {
-  const int file = open(LockPath(classKey).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (file < 0) return -1;
-  if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+  const std::string path = LockPath(classKey);
+  // An owner removes its file as it lets go, so the file locked here may
+  // just have been removed: only the file still at the path counts.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0) return -1;
+    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+      close(file);
+      return -1;
+    }
+    if (SameFile(file, path)) {
+      std::lock_guard<std::mutex> lock(g_heldLock);
+      g_heldPaths[file] = path;
+      return file;
+    }
     close(file);
-    return -1;
   }
-  return file;
+  return -1;
 }
 
 void ReleaseClassLock(int lockFile) {
-  if (lockFile >= 0) close(lockFile);  // closing releases the lock
+  if (lockFile < 0) return;
+  std::string path;
+  {
+    std::lock_guard<std::mutex> lock(g_heldLock);
+    auto held = g_heldPaths.find(lockFile);
+    if (held != g_heldPaths.end()) {
+      path = std::move(held->second);
+      g_heldPaths.erase(held);
+    }
+  }
+  // Removed while still locked, so that no one takes the file about to go.
+  if (!path.empty()) unlink(path.c_str());
+  close(lockFile);  // closing releases the lock
 }
 
 bool IsClassLockedElsewhere(std::string_view classKey) {

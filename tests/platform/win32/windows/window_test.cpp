@@ -310,6 +310,41 @@ TEST(StandInWindowAcrossProcesses, AnotherProcesssWindowIsSeenInTheSameFolderOnl
   EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), nullptr);  // gone with its process
 }
 
+// The lock file that shows a window to other processes goes with the
+// window: a game started from many folders leaves none behind, and a
+// window made again in the same folder takes a new one.
+TEST(StandInWindowAcrossProcesses, AWindowsLockFileGoesWithTheWindow) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  win32::SetWindowSearchAcrossProcesses(true);
+  test_support::TempDir temp;
+  const char* before = std::getenv("TMPDIR");
+  const std::string savedTemp = before != nullptr ? before : "";
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  const auto lockFiles = [&temp] {
+    return std::distance(std::filesystem::directory_iterator(temp.path()), std::filesystem::directory_iterator());
+  };
+  const std::string className = "StandInLockFile";
+  win32::WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &win32::DefWindowProcA;
+  windowClass.lpszClassName = className.c_str();
+  win32::RegisterClassExA(&windowClass);
+  for (int round = 0; round < 2; ++round) {
+    win32::HWND window = win32::CreateWindowExA(0, className.c_str(), "", win32::WS_POPUP, 0, 0, 10, 10, nullptr,
+                                                nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(lockFiles(), 1) << round;
+    win32::DestroyWindow(window);
+    EXPECT_EQ(lockFiles(), 0) << round;
+  }
+  win32::UnregisterClassA(className.c_str(), nullptr);
+  if (before != nullptr) {
+    setenv("TMPDIR", savedTemp.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
 }  // namespace
 
 namespace {
