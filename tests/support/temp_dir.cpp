@@ -33,6 +33,14 @@ std::string TempDir::operator/(std::string_view relative) const {
   return (path_ / std::filesystem::path(relative)).string();
 }
 
+std::string TempDir::WayTo(const TempDir& other) const {
+  std::string way = std::filesystem::relative(other.path_, path_).string();
+  for (char& c : way) {
+    if (c == '/') c = '\\';
+  }
+  return way;
+}
+
 void TempDir::WriteFile(std::string_view relative, std::string_view bytes) const {
   std::filesystem::path file = path_ / std::filesystem::path(relative);
   std::filesystem::create_directories(file.parent_path());

@@ -21,6 +21,9 @@ class TempDir {
   const std::filesystem::path& path() const { return path_; }
   // The folder with "/" + relative appended, as a narrow string for C calls.
   std::string operator/(std::string_view relative) const;
+  // The relative way from this folder to another one, with Windows
+  // separators: "..\..\ruziv-test-...\t".
+  std::string WayTo(const TempDir& other) const;
 
   // Writes a file below the folder, creating the folders in between.
   void WriteFile(std::string_view relative, std::string_view bytes) const;

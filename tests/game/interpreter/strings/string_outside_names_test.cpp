@@ -65,7 +65,7 @@ class OutsideNameTest : public StringCommandTest {
 };
 
 TEST_F(OutsideNameTest, ReadsOfOutsideNamesAreRefused) {
-  const std::string climb = "..\\" + outside.path().filename().string() + "\\secret.txt";
+  const std::string climb = game.WayTo(outside) + "\\secret.txt";
   const std::vector<std::string> names = {
       "/etc/hosts",
       "\\etc\\hosts",
@@ -94,7 +94,7 @@ TEST_F(OutsideNameTest, ListingsOfOutsideFoldersAreRefused) {
   }
   // A name climbing out is refused by its text before it is joined to the
   // game folder.
-  ExpectRefused(Op(7), "..\\" + outside.path().filename().string());
+  ExpectRefused(Op(7), game.WayTo(outside));
   ExpectRefused(Op(7), "C:\\");
 }
 
@@ -112,7 +112,7 @@ TEST_F(OutsideNameTest, WritesToOutsideNamesAreRefused) {
       outsideFolder + "\\secret.txt",
       "C:" + outsideFolder + "\\new.txt",
       "\\" + outsideFolder + "\\new.txt",
-      "..\\" + outside.path().filename().string() + "\\new.txt",
+      game.WayTo(outside) + "\\new.txt",
       "link\\new.txt",
       "link\\sub\\new.txt",
       "leak.txt",

@@ -71,7 +71,7 @@ TEST_F(GameFileAccessTest, NamesThatLeadOutAreOutside) {
   for (const std::string& name :
        {std::string("/etc/hosts"), std::string("\\etc\\hosts"), std::string("C:\\x"), std::string("C:x"),
         std::string("\\\\host\\share\\x"), outsideFile, "\\" + outsideFile,
-        "..\\" + outside.path().filename().string(), std::string("Data\\..\\..\\x"), std::string("a|b")}) {
+        game.WayTo(outside), std::string("Data\\..\\..\\x"), std::string("a|b")}) {
     EXPECT_FALSE(IsInsideGameFolder(name, false)) << name;
     EXPECT_FALSE(IsInsideGameFolder(name, true)) << name;
   }
