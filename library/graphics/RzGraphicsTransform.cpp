@@ -154,6 +154,19 @@ int Graphics_Transform_SetTextureMatrix(int on, const Matrix4* matrix, int stage
   return 0;
 }
 
+int Graphics_Transform_SendTextureMatrix(int on, const Matrix4* matrix, int stage) {
+  GraphicsState& g = g_GraphicsState;
+  Graphics_Hardware_SetTextureTransform(on, matrix, stage);
+  // The next draw hands its settings over, and with them the front end's
+  // transform.
+  if (on != 0 || g.textureTransformOn != 0) {
+    g_GraphicsTextureTransformSent = 0;
+    g.stateChanged = 1;
+  }
+  g.transforms3DSent = 0;
+  return 0;
+}
+
 Matrix4 Graphics_Transform_DeviceProjection() {
   const GraphicsState& g = g_GraphicsState;
   Matrix4D product{};

@@ -30,7 +30,13 @@ int Graphics_Transform_SetViewportMatrixD(const Matrix4D* matrix);
 // Hands a world matrix to the back end without keeping it (the model
 // renderer's own matrices): the stored world is no longer what was sent.
 int Graphics_Transform_SendWorldMatrix(const Matrix4* matrix);
+// Keeps the front end's texture transform and sends it (stage -1: stages
+// 0-3; one stage on Direct3D 9 only).
 int Graphics_Transform_SetTextureMatrix(int on, const Matrix4* matrix, int stage);
+// Hands a texture transform to the back end without keeping it (a model
+// mesh's own): unless it and the front end's are both off, the front end's
+// is no longer what the device holds, and the next draw sends it again.
+int Graphics_Transform_SendTextureMatrix(int on, const Matrix4* matrix, int stage);
 // Rebuilds the products and the view volume when they are stale.
 int Graphics_Transform_Update();
 // The projection a back end hands its device: in 2D the inverse of the 2D

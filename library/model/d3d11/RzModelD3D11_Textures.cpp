@@ -4,7 +4,7 @@
 
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/RzGraphicsTextureTransformSent.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
@@ -18,6 +18,8 @@ namespace RuZiv {
 namespace {
 
 constexpr int kClampW = 3;
+// The texture transform's stage argument: the one transform of every slot.
+constexpr int kAllStages = -1;
 constexpr int kLinearFilter = 0x15;
 constexpr int kFilterCodes[3] = {0, 0x15, 0x55};
 
@@ -72,13 +74,12 @@ void SetTextureTransform(const ModelMesh* mesh) {
   const bool scaled = diffuse != nullptr &&
                       (std::fabs(diffuse->scaleU - 1.0f) > 0.0001f || std::fabs(diffuse->scaleV - 1.0f) > 0.0001f);
   const ModelFrame* frame = mesh->frame;
-  // The next 2D or 3D draw puts the front end's own transform back.
+  // Sent without taking the front end's place: the next 2D or 3D draw puts
+  // the front end's own transform back.
   if (frame->textureTransformOn == 0 && !scaled) {
-    Graphics_D3D11_SetTextureAddressTransform(0, nullptr);
-    if (g_GraphicsState.textureTransformOn != 0) g_GraphicsTextureTransformSent = 0;
+    Graphics_Transform_SendTextureMatrix(0, nullptr, kAllStages);
     return;
   }
-  g_GraphicsTextureTransformSent = 0;
   Matrix4 matrix;
   for (int i = 0; i < 16; ++i) matrix.m[i] = frame->textureTransform[i];
   if (frame->textureTransformOn == 0) ModelMath_Mat4Identity(&matrix);
@@ -86,7 +87,7 @@ void SetTextureTransform(const ModelMesh* mesh) {
     matrix.m[0] *= diffuse->scaleU;
     matrix.m[5] *= diffuse->scaleV;
   }
-  Graphics_D3D11_SetTextureAddressTransform(1, &matrix);
+  Graphics_Transform_SendTextureMatrix(1, &matrix, kAllStages);
 }
 
 }  // namespace

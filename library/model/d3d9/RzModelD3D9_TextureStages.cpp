@@ -215,6 +215,8 @@ void ShaderPathStages(D3D9DrawStateRecord* state, const ModelMesh* mesh) {
 
 // ---- Fixed-function path ----------------------------------------------------------
 
+// The mesh's own transform of stages 0-3, sent without taking the front
+// end's place: the next 2D or 3D draw puts the front end's back.
 void TextureTransforms(const ModelMesh* mesh) {
   float scaleU = 1.0f;
   float scaleV = 1.0f;
@@ -225,10 +227,10 @@ void TextureTransforms(const ModelMesh* mesh) {
     if (frame->textureTransformOn == 0) ModelMath_Mat4Identity(&matrix);
     matrix.m[0] *= scaleU;
     matrix.m[5] *= scaleV;
-    for (int stage = 0; stage < 4; ++stage) Graphics_Transform_SetTextureMatrix(1, &matrix, stage);
+    for (int stage = 0; stage < 4; ++stage) Graphics_Transform_SendTextureMatrix(1, &matrix, stage);
   } else {
     for (int stage = 0; stage < 4; ++stage)
-      Graphics_Transform_SetTextureMatrix(frame->textureTransformOn, &matrix, stage);
+      Graphics_Transform_SendTextureMatrix(frame->textureTransformOn, &matrix, stage);
   }
 }
 

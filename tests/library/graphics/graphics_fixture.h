@@ -24,6 +24,7 @@
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTextureTransformSent.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "platform/directx/availability.h"
@@ -82,6 +83,7 @@ class GraphicsTest : public ::testing::Test {
     RuZiv::g_Direct3D9ExDisabled = 0;
     RuZiv::g_GraphicsScreen = RuZiv::GraphicsScreenState{};
     RuZiv::g_GraphicsState = RuZiv::GraphicsState{};
+    RuZiv::g_GraphicsTextureTransformSent = 0;
   }
 
   // Binds the Windows table again after a test changed the exports.

@@ -255,12 +255,14 @@ class HardwareRouteTest : public GraphicsTest {
         ASSERT_FALSE(calls.empty()) << route.operation;
         EXPECT_EQ(calls.back(), expected) << route.operation;
         // Built draws flush their back end's batch and hand the draw state
-        // over on their way (the lighting through the 3D state's switch);
+        // over on their way (the lighting through the 3D state's switch,
+        // the front end's texture transform through the stages' setter);
         // nothing else comes before them.
         const std::string flush = direct3d11 ? "Graphics_D3D11_FlushBatch" : "Graphics_D3D9_FlushBatch";
         for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
           const bool onTheWay = calls[i] == flush || calls[i].rfind("draw settings: ", 0) == 0 ||
-                                (!direct3d11 && calls[i] == "Graphics_D3D9_SetLighting");
+                                (!direct3d11 && (calls[i] == "Graphics_D3D9_SetLighting" ||
+                                                 calls[i] == "Graphics_D3D9_SetTextureAddressTransform"));
           EXPECT_TRUE(onTheWay) << route.operation << ": " << calls[i];
         }
       }

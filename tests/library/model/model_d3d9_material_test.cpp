@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "library/core/numeric/RzModelMath.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTextureTransformSent.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d9/RzModelD3D9_Material.h"
@@ -396,6 +398,42 @@ TEST_F(ModelD3D9Material, FixedFunctionFactorStageAndTheOutlineStages) {
   MDL_D3D9_SetupTextureStages(0, &r, mesh_, 0);
   ExpectStage(r, 1, kClosing, nullptr, 0);
   EXPECT_EQ(r.stageCount, 2u);
+}
+
+// A mesh's texture transform on the fixed-function path is its own: the
+// front end keeps its transform, which the next draw sends again unless
+// both are off.
+TEST_F(ModelD3D9Material, AFixedFunctionMeshsTextureTransformLeavesTheFrontEndsToBeSentAgain) {
+  GraphicsState& g = g_GraphicsState;
+  mesh_->material->diffuseTextureCount = 0;
+  Matrix4 front{};
+  ModelMath_Mat4Identity(&front);
+  front.m[8] = 0.25f;
+  g.textureMatrix = front;
+  ModelFrame& frame = *mesh_->frame;
+  for (int i = 0; i < 16; ++i) frame.textureTransform[i] = static_cast<float>(i + 1);
+  struct Case {
+    const char* name;
+    int frameOn, frontOn;
+    int sentAfter;
+  } const cases[] = {
+      {"the frame's own", 1, 0, 0},
+      {"off, the front end's on", 0, 1, 0},
+      {"off, the front end's off too", 0, 0, 1},
+  };
+  const int savedSent = g_GraphicsTextureTransformSent;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame.textureTransformOn = c.frameOn;
+    g.textureTransformOn = c.frontOn;
+    g_GraphicsTextureTransformSent = 1;
+    D3D9DrawStateRecord r{};
+    MDL_D3D9_SetupTextureStages(0, &r, mesh_, 0);
+    EXPECT_EQ(g.textureTransformOn, c.frontOn);
+    EXPECT_EQ(std::memcmp(g.textureMatrix.m, front.m, sizeof front.m), 0);
+    EXPECT_EQ(g_GraphicsTextureTransformSent, c.sentAfter);
+  }
+  g_GraphicsTextureTransformSent = savedSent;
 }
 
 float Register(int file, int area, int r, int c) {

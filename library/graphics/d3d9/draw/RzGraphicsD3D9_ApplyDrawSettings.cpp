@@ -4,13 +4,14 @@
 //
 // The front end keeps no switches for specular, culling, anisotropy, the
 // 2D alpha-test override, ignore-texture-colour, keep-target-alpha, the
-// always-use-parameter rule or text drawing, and sends its texture
-// transform itself; their steps use the values it would hold (specular
-// off, no culling, anisotropy 1, no override, all flags 0).
+// always-use-parameter rule or text drawing; their steps use the values it
+// would hold (specular off, no culling, anisotropy 1, no override, all
+// flags 0).
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsLights.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTextureTransformSent.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
@@ -35,6 +36,8 @@ constexpr int kFrontKeepTargetAlpha = 0;
 constexpr int kFrontAlphaTestFunction = -1;
 constexpr int kFrontAlphaTestReference = 0;
 constexpr int kClamp = d3d9::D3DTADDRESS_CLAMP;
+// The stage argument that sets stages 0-3 together.
+constexpr int kAllTransformedStages = -1;
 
 bool Has(int flags, int bit) { return (flags & bit) != 0; }
 
@@ -205,6 +208,17 @@ void ApplyCulling(int flags) {
   g_D3D9DrawSettingChanged = 1;
 }
 
+// A model draw, a new texture matrix or a fresh draw state leaves the
+// device's texture transform other than the front end's: it is sent again
+// once, to stages 0-3 as the front end sets it.
+void ApplyTextureTransform() {
+  if (g_GraphicsTextureTransformSent != 0) return;
+  const GraphicsState& g = g_GraphicsState;
+  Graphics_D3D9_SetTextureAddressTransform(g.textureTransformOn, &g.textureMatrix, kAllTransformedStages);
+  g_GraphicsTextureTransformSent = 1;
+  g_D3D9DrawSettingChanged = 1;
+}
+
 void ApplyAddressing(int flags) {
   const GraphicsState& g = g_GraphicsState;
   const D3D9StateCache& cache = g_D3D9StateCache;
@@ -256,8 +270,8 @@ void Graphics_D3D9_ApplyDrawSettings(int flags) {
   ApplySampling(flags);
   Step("draw settings: culling");
   ApplyCulling(flags);
-  // The front end sends its texture transform itself when it changes.
   Step("draw settings: texture transform");
+  ApplyTextureTransform();
   Step("draw settings: addressing");
   ApplyAddressing(flags);
   Step("draw settings: last flags");

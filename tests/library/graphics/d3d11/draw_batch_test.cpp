@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +18,6 @@
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsLights.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/RzGraphicsTextureTransformSent.h"
-#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_DirectDraw.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
@@ -33,6 +33,7 @@
 #include "tests/library/graphics/d3d11/counting_context.h"
 #include "tests/library/graphics/d3d11/hand_made_graph.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/library/graphics/texture_transform_hand_over.h"
 
 namespace graphics_test {
 namespace {
@@ -447,39 +448,17 @@ TEST_F(DrawBatchTest, TheHandOverSendsTheLightsTheFrontEndChanged) {
   g = saved;
 }
 
-// The front end's texture transform reaches the device once after it
-// changed, and again after something else (a model draw) marked it as no
-// longer sent; a transform set behind its back stays until then.
+// The front end's texture transform reaches the device once after each
+// change, and not again while nothing changed.
 TEST_F(DrawBatchTest, TheHandOverSendsTheFrontEndsTextureTransformOnceAfterAChange) {
-  GraphicsState& g = g_GraphicsState;
-  const GraphicsState saved = g;
   const D3D11StateCache& cache = g_D3D11StateCache;
-  Matrix4 scroll{};
-  ModelMath_Mat4Identity(&scroll);
-  scroll.m[0] = 2.0f;
-  scroll.m[8] = 0.25f;
-  ASSERT_EQ(Graphics_Transform_SetTextureMatrix(1, &scroll, -1), 0);
-  // The model's own transform, set behind the front end's back.
-  ASSERT_EQ(Graphics_D3D11_SetTextureAddressTransform(0, nullptr), 0);
-  EXPECT_EQ(g_GraphicsTextureTransformSent, 0);
-  const auto expectFrontTransform = [&](const char* when) {
-    EXPECT_EQ(cache.textureTransformOn, 1) << when;
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(cache.textureTransform.m[i], scroll.m[i]) << when << ", element " << i;
-  };
-  g_D3D11DrawSettingChanged = 0;
-  Graphics_D3D11_ApplyDrawSettings(draw_flags::kShape);
-  expectFrontTransform("after a change");
-  EXPECT_EQ(g_GraphicsTextureTransformSent, 1);
-  EXPECT_EQ(g_D3D11DrawSettingChanged, 1);
-
-  ASSERT_EQ(Graphics_D3D11_SetTextureAddressTransform(0, nullptr), 0);
-  Graphics_D3D11_ApplyDrawSettings(draw_flags::kShape);
-  EXPECT_EQ(cache.textureTransformOn, 0) << "sent once only";
-  g_GraphicsTextureTransformSent = 0;
-  Graphics_D3D11_ApplyDrawSettings(draw_flags::kShape);
-  expectFrontTransform("after a model draw");
-  g = saved;
-  ASSERT_EQ(Graphics_D3D11_SetTextureAddressTransform(0, nullptr), 0);
+  CheckTextureTransformHandOver(
+      {[] { Graphics_D3D11_ApplyDrawSettings(draw_flags::kShape); },
+       [&cache](int on, const Matrix4& matrix) {
+         if (cache.textureTransformOn != on) return false;
+         return on == 0 || std::equal(std::begin(matrix.m), std::end(matrix.m), std::begin(cache.textureTransform.m));
+       },
+       &g_D3D11DrawSettingChanged});
 }
 
 TEST_F(DrawBatchTest, TheShaderSetupChoosesBlendAlphaTestFactorAndShader) {

@@ -26,6 +26,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/library/graphics/texture_transform_hand_over.h"
 
 namespace graphics_test {
 namespace {
@@ -300,6 +301,23 @@ TEST_F(D3D9DrawBatchTest, TheDrawSettingStepsRunInOrder) {
   Graphics_D3D9_BeginScene();
   EXPECT_EQ(g_D3D9DrawSetting2D.lastDrawFlags, 0);
   EXPECT_EQ(Graphics_D3D9_DrawSettingsNeeded(f::kUseVertexColor | f::kGouraud), 1);
+}
+
+// The front end's texture transform reaches stages 0-3 once after each
+// change, and not again while nothing changed.
+TEST_F(D3D9DrawBatchTest, TheHandOverSendsTheFrontEndsTextureTransformOnceAfterAChange) {
+  const D3D9StateCache& cache = g_D3D9StateCache;
+  CheckTextureTransformHandOver({[] { Graphics_D3D9_ApplyDrawSettings(f::kUseVertexColor); },
+                                 [&cache](int on, const Matrix4& matrix) {
+                                   for (int stage = 0; stage < 4; ++stage) {
+                                     if (cache.textureTransformOn[stage] != on) return false;
+                                     if (on != 0 && std::memcmp(&cache.textureTransform[stage], matrix.m,
+                                                                sizeof matrix.m) != 0)
+                                       return false;
+                                   }
+                                   return true;
+                                 },
+                                 &g_D3D9DrawSettingChanged});
 }
 
 // Blend mode 0 with an alpha channel blends by it (row 1); an alpha-test

@@ -3,7 +3,8 @@
 // shaders (the standard 2D pixel shader draws) and once on the old-card
 // profile (the texture-stage programs draw). Each blend mode's pixels are
 // checked against its blend worked out here in floats, and the two devices
-// against each other.
+// against each other. A textured 3D draw shows the image through the front
+// end's texture transform.
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,25 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "library/core/numeric/RzModelMath.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/float_rgba.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/library/graphics/texture_transform_hand_over.h"
 
 namespace graphics_test {
 namespace {
@@ -100,6 +106,13 @@ int RgbDifference(std::uint32_t a, std::uint32_t b) {
 // The textured 2D vertex of the batch.
 struct TexturedVertex {
   float x, y, z, rhw;
+  std::uint32_t diffuse;
+  float u, v;
+};
+
+// The textured 3D vertex of the batch.
+struct TexturedVertex3D {
+  float x, y, z;
   std::uint32_t diffuse;
   float u, v;
 };
@@ -260,6 +273,62 @@ TEST_F(D3D9DrawSettingsPathsTest, AHalfAlphaImageDrawsAlikeWithTheStandardShader
     EXPECT_EQ(off[1], 0) << "stages: " << first;
     EXPECT_EQ(off[2], 0) << "shader against stages: " << first;
   }
+}
+
+// A textured 3D draw after a model mesh switched the stages' transform off
+// shows the image through the front end's transform again: u halved and
+// moved on by a half, so the image's right half spreads over the square,
+// two pixels a texel.
+TEST_F(D3D9DrawSettingsPathsTest, AThreeDDrawAfterAModelMeshsOwnTransformShowsTheFrontEndsAgain) {
+  Start(d3d9::CapsProfile::FixedFunctionOnly);
+  if (HasFatalFailure()) return;
+  GraphicsState& g = g_GraphicsState;
+  for (int c = 0; c < 3; ++c) g.tint[c] = 255;
+  g.blendMode = 0;
+  d3d9::D3DSURFACE_DESC desc{};
+  ASSERT_EQ(GraphicsApi_IDirect3DSurface9_GetDesc(g_D3D9BackBuffer, &desc), win32::S_OK);
+  Matrix4 identity{};
+  ModelMath_Mat4Identity(&identity);
+  ASSERT_EQ(Graphics_D3D9_SetWorldMatrix(&identity), 0);
+  ASSERT_EQ(SendPixelCamera(static_cast<int>(desc.Width), static_cast<int>(desc.Height)), 0);
+  const Matrix4 halfOnward = TextureScaleAndOffset(0.5f, 0.5f);
+  ASSERT_EQ(Graphics_Transform_SetTextureMatrix(1, &halfOnward, -1), 0);
+  for (int stage = 0; stage < 4; ++stage) Graphics_Transform_SendTextureMatrix(0, nullptr, stage);
+
+  GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, kDestination, 1.0f, 0);
+  Graphics_D3D9_StateCache_SetDrawTexture(texture_);
+  if (Graphics_D3D9_DrawSettingsNeeded(f::kTextured) != 0) Graphics_D3D9_ApplyDrawSettings(f::kTextured);
+  const float e = kTextureSide - 0.5f;
+  const TexturedVertex3D quad[6] = {{-0.5f, -0.5f, 10, 0xFFFFFFFFu, 0, 0}, {e, -0.5f, 10, 0xFFFFFFFFu, 1, 0},
+                                    {-0.5f, e, 10, 0xFFFFFFFFu, 0, 1},     {e, -0.5f, 10, 0xFFFFFFFFu, 1, 0},
+                                    {e, e, 10, 0xFFFFFFFFu, 1, 1},         {-0.5f, e, 10, 0xFFFFFFFFu, 0, 1}};
+  static_assert(sizeof(TexturedVertex3D) == 24);
+  unsigned char* at = Graphics_D3D9_VertexBatch_Reserve(1, d3d9::D3DPT_TRIANGLELIST, 6);
+  ASSERT_NE(at, nullptr);
+  ASSERT_EQ(g_D3D9VertexBatch.vertexKind, 1);
+  std::memcpy(at, quad, sizeof quad);
+  Graphics_D3D9_VertexBatch_Commit(6);
+  ASSERT_EQ(Graphics_D3D9_FlushBatch(0), 0);
+  Graphics_D3D9_EndScene();
+  const std::vector<std::uint32_t> pixels = ReadSquare();
+  ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kTextureSide * kTextureSide));
+
+  int off = 0;
+  std::string first;
+  for (int y = 0; y < kTextureSide; ++y) {
+    for (int x = 0; x < kTextureSide; ++x) {
+      const std::uint32_t expected = SettingsTexel(kTextureSide / 2 + x / 2, y) & 0xFFFFFFu;
+      const std::uint32_t drawn = pixels[y * kTextureSide + x];
+      if (RgbDifference(drawn, expected) <= 2) continue;
+      if (off++ == 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "(%d,%d) expected %06X drawn %06X", x, y, expected, drawn);
+        first = text;
+      }
+    }
+  }
+  EXPECT_EQ(off, 0) << first;
+  End();
 }
 
 }  // namespace
