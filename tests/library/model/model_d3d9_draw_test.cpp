@@ -18,6 +18,7 @@
 
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
@@ -66,6 +67,7 @@ class ModelD3D9Draw : public ModelD3D9DeviceTest {
     ASSERT_EQ(Graphics_D3D9_ShaderCode_ExpandBase(), 1);
   }
   void TearDown() override {
+    g_D3D9ModelPerPixelLighting = 0;
     std::memcpy(g_D3D9ModelDeclarations, savedDeclarations_, sizeof savedDeclarations_);
     const std::int32_t worldIsIdentity = g_ModelSystem.worldIsIdentity;
     ModelD3D9DeviceTest::TearDown();
@@ -590,7 +592,11 @@ TEST_F(ModelD3D9Draw, TheOutlineWidthSentIsMeasuredThroughTheWorldMatrix) {
 // indices has its variant: the four- or eight-bone list of such a mesh is
 // drawn from its chunk with one indexed draw, skinned by its vertex
 // shader, and never through the fixed-function path (no vertex image
-// skinned on the CPU, no DrawIndexedPrimitiveUP).
+// skinned on the CPU, no DrawIndexedPrimitiveUP). So it is with the back
+// end's per-pixel lighting switch on, where the lit main pass takes the
+// per-pixel pair: the per-pixel vertex shader of the list's skin class
+// and the same pixel shader as with the switch off; the special types and
+// drawing into a shadow map, unlit, keep their ordinary vertex shader.
 TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
   struct Feature {
     const char* name;
@@ -599,6 +605,14 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
     std::function<void(ModelMesh&)> off;
   };
   const auto nothing = [](ModelMesh&) {};
+  // Toon type 2 with a sphere map in `mode`.
+  const auto toonSphere = [](int mode) {
+    return [mode](ModelMesh& m) {
+      m.material->base->type = 2;
+      m.material->sphereMapTexture = 0;
+      m.material->sphereMapMode = mode;
+    };
+  };
   std::vector<Feature> features = {
       {"plain", false, nothing, nothing},
       {"fog", false, [](ModelMesh&) { FogOn(true); }, [](ModelMesh&) { FogOn(false); }},
@@ -618,13 +632,14 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
          m.material->specularGradationBlend = 1;
        },
        nothing},
-      {"toon type 2 with sphere", false,
+      {"toon type 1 with ramp multiplied", false,
        [](ModelMesh& m) {
-         m.material->base->type = 2;
-         m.material->sphereMapTexture = 0;
-         m.material->sphereMapMode = 1;
+         m.material->base->type = 1;
+         m.material->diffuseGradationBlend = 2;
        },
        nothing},
+      {"toon type 2 with sphere added", false, toonSphere(1), nothing},
+      {"toon type 2 with sphere multiplied", false, toonSphere(2), nothing},
       {"drawing into a shadow map", false, [](ModelMesh&) { g_GraphicsState.shadowMapDrawing = 1; },
        [](ModelMesh&) { g_GraphicsState.shadowMapDrawing = 0; }},
       // A handle that resolves to no map: the slot stays empty.
@@ -644,20 +659,37 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
   for (const Feature& feature : features) {
     // Mesh 1 the four-bone triangle, mesh 2 the eight-bone one.
     for (int m : {1, 2}) {
-      SCOPED_TRACE(std::string(feature.name) + ", mesh " + std::to_string(m));
-      ModelHandleData* model = MakeDrawnModel(0, feature.normalMap);
-      ModelMesh& triangle = model->meshes[m];
-      ModelBaseTriangleList& list = model->base->triangleLists[m];
-      feature.on(triangle);
-      Forget();
-      Model_Hardware_DrawMesh(&triangle, -1);
-      feature.off(triangle);
-      EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 3, 0, 1}}));
-      const std::vector<std::string> pipeline = Pipeline(model->base);
-      EXPECT_EQ(std::find(pipeline.begin(), pipeline.end(), "DrawIndexedPrimitiveUP"), pipeline.end());
-      EXPECT_EQ(list.d3d9SystemVertices, nullptr) << "skinned on the CPU";
+      const void* pixelShaders[2] = {};
+      for (int perPixel : {0, 1}) {
+        SCOPED_TRACE(std::string(feature.name) + ", mesh " + std::to_string(m) + (perPixel ? ", per pixel" : ""));
+        g_D3D9ModelPerPixelLighting = perPixel;
+        ModelHandleData* model = MakeDrawnModel(0, feature.normalMap);
+        ModelMesh& triangle = model->meshes[m];
+        ModelBaseTriangleList& list = model->base->triangleLists[m];
+        feature.on(triangle);
+        // A toon mesh's draw leaves lighting as the front end has it.
+        g_D3D9StateCache.lighting = 1;
+        Forget();
+        Model_Hardware_DrawMesh(&triangle, -1);
+        // Neither the special types nor drawing into a shadow map are lit.
+        const bool unlit = triangle.material->base->type >= 3 || g_GraphicsState.shadowMapDrawing != 0;
+        const int fog = g_D3D9StateCache.fogEnable != 0 ? g_D3D9StateCache.fogKind : 0;
+        const int tangent = triangle.material->base->normalMapCount != 0 ? 1 : 0;
+        feature.off(triangle);
+        EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 3, 0, 1}}));
+        const std::vector<std::string> pipeline = Pipeline(model->base);
+        EXPECT_EQ(std::find(pipeline.begin(), pipeline.end(), "DrawIndexedPrimitiveUP"), pipeline.end());
+        // The shaders the list was drawn with, whether sent now or before.
+        const int vertexSlot = VertexSlotOf(g_D3D9StateCache.vertexShader);
+        const int perPixelSlot = Graphics_D3D9_ModelPerPixelVertexShaderSlot(fog + 4 * tangent + 8 * m);
+        EXPECT_EQ(vertexSlot == perPixelSlot, perPixel == 1 && !unlit) << vertexSlot;
+        pixelShaders[perPixel] = g_D3D9StateCache.pixelShader;
+        EXPECT_EQ(list.d3d9SystemVertices, nullptr) << "skinned on the CPU";
+      }
+      EXPECT_EQ(pixelShaders[1], pixelShaders[0]) << feature.name << ", mesh " << m;
     }
   }
+  g_D3D9ModelPerPixelLighting = 0;
 }
 
 // The toon type-1 shaders' colour-to-full-brightness lookup: the main pass

@@ -11,6 +11,8 @@
 
 namespace RuZiv {
 
+int g_D3D9ModelPerPixelLighting = 0;
+
 namespace {
 
 d3d9::IDirect3DVertexShader9* g_VertexShaders[kD3D9ModelCodeSlots] = {};
@@ -28,6 +30,43 @@ constexpr int kToonType1Forms = 5;
 constexpr int kToonType2Forms = 9;
 
 int Digit(int value, int unit, int radix) { return (value / unit) % radix; }
+
+// What a main pixel shader is chosen by, decoded from either pixel index.
+struct PixelDigits {
+  int specular, normalMap, specularMap, toonHighlight, rampMultiplied, sphere;
+  int toonType;  // 0 standard (and types 3-8), 1 or 2
+  int layers;
+  int group;  // shadow read + 4 x drawing into a shadow map
+  bool kindsClash;  // the toon and shading-type digits name different kinds
+};
+
+// -1 for options the material's kind does not have.
+int MainPixelSlot(const PixelDigits& d) {
+  if (d.group % 4 > 1 || d.group >= 8) return -1;
+  if (d.group >= 4) return kShadowDrawingPixelSlot;
+  if (d.kindsClash) return -1;
+  int form = 0;
+  switch (d.toonType) {
+    case 0:
+      if (d.toonHighlight != 0 || d.rampMultiplied != 0 || d.sphere != 0) return -1;
+      form = d.layers;
+      break;
+    case 1:
+      if (d.sphere != 0) return -1;
+      form = kToonType1Forms + d.rampMultiplied * 2 + d.toonHighlight;
+      break;
+    default:
+      if (d.toonHighlight != 0 || d.rampMultiplied != 0) return -1;
+      form = kToonType2Forms + d.sphere;
+      break;
+  }
+  return kMainPixelSlots + d.specular + 2 * (d.normalMap + 2 * (d.specularMap + 2 * (d.group + 2 * form)));
+}
+
+// A lit main pass, drawn per pixel while the switch is on.
+bool LitPerPixel(int vertexIndex) {
+  return g_D3D9ModelPerPixelLighting != 0 && Digit(vertexIndex, 3840, 3) == 0 && Digit(vertexIndex, 2, 20) != 0;
+}
 
 D3D9ShaderFunction CodeOf(int slot) {
   const D3D9ShaderCodeSlot& code = g_D3D9ModelShaderCode[slot];
@@ -69,44 +108,37 @@ int Graphics_D3D9_ModelVertexShaderSlot(int v) {
   }
 }
 
-int Graphics_D3D9_ModelPixelShaderSlot(int p) {
-  if (p < 0 || p / 2073600 != 0) return -1;
-  const int specular = Digit(p, 1, 2);
-  const int normalMap = Digit(p, 20, 2);
-  const int specularMap = Digit(p, 40, 2);
-  const int toonHighlight = Digit(p, 80, 2);
-  const int rampMultiplied = Digit(p, 160, 2);
-  const int sphere = Digit(p, 320, 3);
-  const int toon = Digit(p, 960, 4);  // 0 none, 2 type 1, 3 type 2
-  const int layers = Digit(p, 3840, 5);
-  const int group = Digit(p, 19200, 12);  // shadow read + 4 x drawing into a shadow map
-  const int type = Digit(p, 230400, 9);
-  if (group % 4 > 1 || group >= 8) return -1;
-  if (group >= 4) return kShadowDrawingPixelSlot;
-  int form = 0;
-  switch (toon) {
-    case 0:
-      if (toonHighlight != 0 || rampMultiplied != 0 || sphere != 0 || (type >= 1 && type <= 2)) return -1;
-      form = layers;
-      break;
-    case 2:
-      if (sphere != 0 || type != 0) return -1;
-      form = kToonType1Forms + rampMultiplied * 2 + toonHighlight;
-      break;
-    case 3:
-      if (toonHighlight != 0 || rampMultiplied != 0 || type != 0) return -1;
-      form = kToonType2Forms + sphere;
-      break;
-    default:
-      return -1;
-  }
-  return kMainPixelSlots + specular + 2 * (normalMap + 2 * (specularMap + 2 * (group + 2 * form)));
+int Graphics_D3D9_ModelPerPixelVertexShaderSlot(int v) {
+  if (v < 0 || v / 48 != 0) return -1;
+  return kD3D9ModelPerPixelVertexSlotBase + Digit(v, 1, 4) + 4 * (Digit(v, 4, 2) + 2 * Digit(v, 8, 3));
 }
 
-int Graphics_D3D9_Model_SetupShader(int vertexIndex, int, int pixelIndex, int) {
+int Graphics_D3D9_ModelPixelShaderSlot(int p) {
+  if (p < 0 || p / 2073600 != 0) return -1;
+  const int toon = Digit(p, 960, 4);  // 0 none, 2 type 1, 3 type 2
+  const int type = Digit(p, 230400, 9);
+  const bool clash = toon == 1 || (toon == 0 && type >= 1 && type <= 2) || (toon != 0 && type != 0);
+  return MainPixelSlot({Digit(p, 1, 2), Digit(p, 20, 2), Digit(p, 40, 2), Digit(p, 80, 2), Digit(p, 160, 2),
+                        Digit(p, 320, 3), toon == 0 ? 0 : toon - 1, Digit(p, 3840, 5), Digit(p, 19200, 12), clash});
+}
+
+int Graphics_D3D9_ModelPerPixelPixelShaderSlot(int p) {
+  if (p < 0 || p / 322560 != 0) return -1;
+  const int toon = Digit(p, 161280, 2);
+  const int toonType2 = Digit(p, 8064, 2);
+  return MainPixelSlot({Digit(p, 1, 2), Digit(p, 168, 2), Digit(p, 336, 2), Digit(p, 672, 2), Digit(p, 1344, 2),
+                        Digit(p, 2688, 3), toon == 0 ? 0 : 1 + toonType2, Digit(p, 16128, 5), Digit(p, 80640, 2),
+                        toon == 0 && toonType2 != 0});
+}
+
+int Graphics_D3D9_Model_SetupShader(int vertexIndex, int perPixelVertexIndex, int pixelIndex,
+                                    int perPixelPixelIndex) {
   if (g_D3D9ProgrammableShadersInUse == 0 || g_D3D9Device == nullptr) return 0;
-  const int vertexSlot = Graphics_D3D9_ModelVertexShaderSlot(vertexIndex);
-  const int pixelSlot = Graphics_D3D9_ModelPixelShaderSlot(pixelIndex);
+  const bool perPixel = LitPerPixel(vertexIndex);
+  const int vertexSlot = perPixel ? Graphics_D3D9_ModelPerPixelVertexShaderSlot(perPixelVertexIndex)
+                                  : Graphics_D3D9_ModelVertexShaderSlot(vertexIndex);
+  const int pixelSlot = perPixel ? Graphics_D3D9_ModelPerPixelPixelShaderSlot(perPixelPixelIndex)
+                                 : Graphics_D3D9_ModelPixelShaderSlot(pixelIndex);
   if (!HasCode(vertexSlot) || !HasCode(pixelSlot)) return 0;
   d3d9::IDirect3DVertexShader9*& vertex = g_VertexShaders[vertexSlot];
   if (vertex == nullptr &&

@@ -21,12 +21,17 @@
 // blends by its alpha); type 2 takes the base colour x the diffuse sum +
 // the ambient sum, the sphere map (t5; SPHERE 1 multiplies, 2 adds) at the
 // view-space normal, the diffuse ramp at the intensity and adds the
-// highlight. NORMAL_MAP 1 lights each pixel with the normal of slot 1 in
-// the vertex's tangent frame instead of the vertex's sums; SPECULAR_MAP 1
-// scales the highlight by slot 2; SHADOW 1 takes each light's share off
-// where a shadow map it casts into (slots 8-10) holds a nearer depth. The
-// texture factor's alpha (c5) scales the result's alpha; the fog (colour
-// c8) comes last.
+// highlight. Where the vertex shader says so (ff_lit.x 1: the per-pixel
+// pass, a normal map, a shadow map read) every sum is worked out per pixel
+// instead of taken from the vertices: the normal (NORMAL_MAP 1: slot 1's
+// in the vertex's tangent frame) and the directions to the eye and to each
+// light at unit length again, the half-way highlight of fixed-function
+// lighting, the sphere map at that normal. SPECULAR_MAP 1 scales the
+// highlight by slot 2; SHADOW 1 takes each light's share off where a
+// shadow map it casts into (slots 8-10) holds a nearer depth. The ramps
+// are read along their middle row, their ends the end texels whatever the
+// sampler's addressing. The texture factor's alpha (c5) scales the
+// result's alpha; the fog (colour c8) comes last.
 #ifndef DEPTH
 #define DEPTH 0
 #endif
@@ -36,11 +41,6 @@
 #define SPECULAR_MAP (VARIANT / 4 % 2)
 #define SHADOW (VARIANT / 8 % 2)
 #define FORM (VARIANT / 16)
-#if NORMAL_MAP == 1 || SHADOW == 1
-#define PER_PIXEL 1
-#else
-#define PER_PIXEL 0
-#endif
 #if FORM < 5
 #define TYPE 0
 #define LAYER FORM
@@ -57,7 +57,6 @@
 #define NORMAL_MAP 0
 #define SPECULAR_MAP 0
 #define SHADOW 0
-#define PER_PIXEL 0
 #endif
 in vec4 ff_diffuse;
 in vec4 ff_specular;
@@ -77,8 +76,8 @@ in vec3 ff_viewNormal;
 in vec3 ff_viewTangent;
 in vec3 ff_viewBinormal;
 #endif
-#if DEPTH == 0 && PER_PIXEL == 1
-in vec3 ff_toEye;
+#if DEPTH == 0
+in vec3 ff_viewPosition;
 in vec4 ff_towards0;
 in vec4 ff_towards1;
 in vec4 ff_towards2;
@@ -115,15 +114,22 @@ vec3 FullBrightness(vec3 v) {
 
 vec3 BlendByAlpha(vec4 over, vec3 under) { return over.rgb * over.a + under * (1.0 - over.a); }
 
+// A ramp's texel at u (0-1) along its middle row.
+vec4 Gradation(sampler2D ramp, float u) {
+  float edge = 0.5 / float(textureSize(ramp, 0).x);
+  return texture(ramp, vec2(clamp(u, edge, 1.0 - edge), 0.5));
+}
+
 #if DEPTH == 0
 // The light sums the materials combine: per vertex as the vertex shader
-// handed them on, or per pixel where a normal map or a shadow map is read.
+// handed them on, or per pixel.
 struct Sums {
   vec3 lit;          // diffuse x incidence x attenuation
   vec3 colour;       // lit + ambient shares, with the ambient term
   vec3 specular;     // highlights x attenuation
   float intensity;   // incidence x attenuation
   vec4 standard;     // the standard material's lit colour
+  vec3 normal;       // view space, where the sphere map is read
 };
 
 #if SHADOW == 1
@@ -153,13 +159,10 @@ float LightReaches(int i, float lit0, float lit1, float lit2) {
 }
 #endif
 
-#if PER_PIXEL == 1
 vec4 Towards(int i) { return i == 0 ? ff_towards0 : i == 1 ? ff_towards1 : i == 2 ? ff_towards2 : ff_towards3; }
-#endif
 
 Sums LightSums() {
-  Sums s = Sums(ff_litSum, ff_colourSum, ff_specularSum, ff_intensity, ff_diffuse);
-#if PER_PIXEL == 1
+  Sums s = Sums(ff_litSum, ff_colourSum, ff_specularSum, ff_intensity, ff_diffuse, ff_viewNormal);
   if (ff_lit.x == 0.0) return s;
 #if NORMAL_MAP == 1
   vec3 m = texture(t1, ff_tex0.xy).xyz * 2.0 - 1.0;
@@ -177,22 +180,26 @@ Sums LightSums() {
   s.colour = ff_unlitPart.rgb;
   s.specular = vec3(0.0);
   s.intensity = 0.0;
+  s.normal = n;
+  // Interpolated between the vertices, the directions are shorter than 1.
+  vec3 toEye = normalize(-ff_viewPosition);
   for (int i = 0; i < 4; ++i) {
     vec4 towards = Towards(i);
     float f = towards.w;
 #if SHADOW == 1
     f *= LightReaches(i, lit0, lit1, lit2);
 #endif
+    if (f == 0.0) continue;
+    vec3 l = normalize(towards.xyz);
     // c9 + 3i: the light's diffuse, specular and ambient x material ambient.
-    float t = max(dot(n, towards.xyz), 0.0);
+    float t = max(dot(n, l), 0.0);
     s.lit += ps_c[9 + 3 * i].rgb * t * f;
     s.colour += ps_c[9 + 3 * i].rgb * t * f;
     s.intensity += t * f;
-    vec3 h = normalize(ff_toEye + towards.xyz);
+    vec3 h = normalize(toEye + l);
     s.specular += ps_c[10 + 3 * i].rgb * pow(max(dot(h, n), 0.0), ff_lit.y) * f;
   }
   s.standard = vec4(clamp(ff_unlitPart.rgb + ff_base.rgb * s.lit, 0.0, 1.0), ff_base.a);
-#endif
   return s;
 }
 
@@ -227,22 +234,18 @@ void main() {
 #endif
 #endif
 #if SPECULAR == 1
-#if PER_PIXEL == 1
   vec3 highlight = ff_lit.x != 0.0 ? clamp(sums.specular * ff_baseSpecular.rgb, 0.0, 1.0) : ff_specular.rgb;
-#else
-  vec3 highlight = ff_specular.rgb;
-#endif
   c.rgb = clamp(c.rgb + Highlight(highlight), 0.0, 1.0);
 #endif
 #elif TYPE == 1
   vec4 c = texel * vec4(ff_base.rgb * FullBrightness(sums.lit), ff_base.a);
-  vec4 ramp = texture(t3, vec2(Largest(sums.colour)));
+  vec4 ramp = Gradation(t3, Largest(sums.colour));
 #if RAMP_MODULATE == 1
   c.rgb *= ramp.rgb;
 #else
   c.rgb = BlendByAlpha(ramp, c.rgb);
 #endif
-  vec4 highlight = texture(t4, vec2(Largest(sums.specular)));
+  vec4 highlight = Gradation(t4, Largest(sums.specular));
   highlight.rgb = Highlight(highlight.rgb);
 #if TOON_SPECULAR == 1
   c.rgb = clamp(c.rgb + highlight.rgb, 0.0, 1.0);
@@ -252,14 +255,14 @@ void main() {
 #else
   vec4 c = texel * vec4(clamp(ff_base.rgb * ff_diffuseSum + ff_ambientSum, 0.0, 1.0), ff_base.a);
 #if SPHERE != 0
-  vec4 sphere = texture(t5, vec2(0.5 + 0.5 * ff_viewNormal.x, 0.5 - 0.5 * ff_viewNormal.y));
+  vec4 sphere = texture(t5, vec2(0.5 + 0.5 * sums.normal.x, 0.5 - 0.5 * sums.normal.y));
 #if SPHERE == 1
   c.rgb *= sphere.rgb;
 #else
   c.rgb = clamp(c.rgb + sphere.rgb, 0.0, 1.0);
 #endif
 #endif
-  c.rgb = BlendByAlpha(texture(t3, vec2(sums.intensity)), c.rgb);
+  c.rgb = BlendByAlpha(Gradation(t3, sums.intensity), c.rgb);
   c.rgb = clamp(c.rgb + Highlight(clamp(ff_baseSpecular.rgb * sums.specular, 0.0, 1.0)), 0.0, 1.0);
 #endif
   c.a *= clamp(ps_c[5].w, 0.0, 1.0);

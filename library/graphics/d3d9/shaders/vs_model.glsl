@@ -1,11 +1,13 @@
 #version 330 core
 // The model vertex shaders, one source for every variant: PASS 0 main, 1
-// drawing into a shadow map, 2 outline; VARIANT the index within the
-// pass's family, decoded here in the order the back end numbers it
+// drawing into a shadow map, 2 outline, 3 main lit per pixel (the
+// per-pixel pair's vertex shader); VARIANT the index within the pass's
+// family, decoded here in the order the back end numbers it
 // (RzGraphicsD3D9_ModelShaders.cpp):
-//   main     SPECULAR + 2 (LIT + 2 (FOG + 4 (TANGENT + 2 (SKIN + 3 SHADOW))))
-//   shadow   TANGENT + 2 SKIN
-//   outline  FOG + 4 (TANGENT + 2 SKIN)
+//   main       SPECULAR + 2 (LIT + 2 (FOG + 4 (TANGENT + 2 (SKIN + 3 SHADOW))))
+//   shadow     TANGENT + 2 SKIN
+//   outline    FOG + 4 (TANGENT + 2 SKIN)
+//   per pixel  FOG + 4 (TANGENT + 2 SKIN)
 // SKIN 0 rigid (world rows c94-c96), 1 four bones, 2 eight bones (each
 // bone index byte is the register offset of its three rows from c94);
 // TANGENT 1 reads the tangent frame and hands it on in view space with
@@ -14,12 +16,17 @@
 // matrices; LIT 1 evaluates the lights of the 3D state's blocks (c14 + 7i,
 // switched by b4 + 3i); SPECULAR 1 adds their highlights; FOG is the fog
 // kind (1 exp, 2 exp2, 3 linear, from c10 at the view depth); SHADOW 1
-// hands on where the vertex falls in each shadow map (c44 + 4s).
+// hands on where the vertex falls in each shadow map (c44 + 4s). The
+// per-pixel pass is lit, hands on the shadow-map places whether or not a
+// map is read (its pixel shader decides) and leaves the highlight to the
+// pixel shader.
 //
 // Besides the colour the standard materials take, it hands on the sums the
 // toon materials combine: the lit diffuse sum, the colour sum with the
 // ambient term, the specular sum and the intensity, and the view-space
-// normal for sphere maps.
+// normal for sphere maps; and what lighting a pixel needs, which the pixel
+// shader uses where ff_lit.x is 1: with a normal map, with a shadow map
+// read, and in the per-pixel pass.
 #if PASS == 0
 #define SPECULAR (VARIANT % 2)
 #define LIT (VARIANT / 2 % 2)
@@ -34,18 +41,25 @@
 #define TANGENT (VARIANT % 2)
 #define SKIN (VARIANT / 2)
 #define SHADOW 0
-#else
+#elif PASS == 2
 #define SPECULAR 0
 #define LIT 0
 #define FOG (VARIANT % 4)
 #define TANGENT (VARIANT / 4 % 2)
 #define SKIN (VARIANT / 8)
 #define SHADOW 0
-#endif
-#if TANGENT == 1 || SHADOW == 1
-#define PER_PIXEL 1
 #else
-#define PER_PIXEL 0
+#define SPECULAR 0
+#define LIT 1
+#define FOG (VARIANT % 4)
+#define TANGENT (VARIANT / 4 % 2)
+#define SKIN (VARIANT / 8)
+#define SHADOW 1
+#endif
+#if LIT == 1 && (TANGENT == 1 || SHADOW == 1)
+#define LIGHT_PER_PIXEL 1
+#else
+#define LIGHT_PER_PIXEL 0
 #endif
 in vec3 POSITION0;
 in vec3 NORMAL0;
@@ -85,19 +99,18 @@ out vec3 ff_viewNormal;
 out vec3 ff_viewTangent;
 out vec3 ff_viewBinormal;
 #endif
-#if PER_PIXEL == 1
-// What per-pixel lighting needs: the direction to the eye, each
-// light's direction with its attenuation (0 for a light that is off), the
-// part of the colour no normal changes (ambient term and the lights'
-// ambient shares) and the power; ff_lit.x is 1 when the lights were read.
-out vec3 ff_toEye;
+// What per-pixel lighting needs: the view-space position (the eye is at
+// the origin), each light's direction with its attenuation (0 for a light
+// that is off), the part of the colour no normal changes (ambient term and
+// the lights' ambient shares) and the power; ff_lit.x is 1 where the pixel
+// shader lights per pixel.
+out vec3 ff_viewPosition;
 out vec4 ff_towards0;
 out vec4 ff_towards1;
 out vec4 ff_towards2;
 out vec4 ff_towards3;
 out vec4 ff_unlitPart;
 flat out vec2 ff_lit;
-#endif
 #if SHADOW == 1
 out vec4 ff_shadow0;
 out vec4 ff_shadow1;
@@ -216,15 +229,13 @@ void main() {
   ff_viewTangent = Times(vec4(Blend(vec4(TANGENT0, 0.0)), 0.0), 6).xyz;
   ff_viewBinormal = Times(vec4(Blend(vec4(BINORMAL0, 0.0)), 0.0), 6).xyz;
 #endif
-#if PER_PIXEL == 1
-  ff_toEye = toEye;
+  ff_viewPosition = view.xyz;
   ff_towards0 = towards4[0];
   ff_towards1 = towards4[1];
   ff_towards2 = towards4[2];
   ff_towards3 = towards4[3];
   ff_unlitPart = vec4(vs_c[1].rgb + weightedAmbient, 0.0);
-  ff_lit = vec2(float(LIT), vs_c[13].x);
-#endif
+  ff_lit = vec2(float(LIGHT_PER_PIXEL), vs_c[13].x);
   ff_litSum = litSum;
   ff_colourSum = colourSum + vs_c[1].rgb;
   ff_diffuseSum = diffuseSum;
