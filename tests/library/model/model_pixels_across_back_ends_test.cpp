@@ -779,10 +779,14 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
        }},
       {"toon type 1, ramp by its alpha", false, true, &kGrazingLight,
        [&](ModelHandleData* model, ModelMesh* mesh) { toon(model, mesh, 1); }},
-      {"toon type 1, ramp multiplied", false, true, &kGrazingLight,
+      // The specular map scales the standard material's highlight only.
+      {"toon type 1, ramp multiplied, a specular map", false, true, &kGrazingLight,
        [&](ModelHandleData* model, ModelMesh* mesh) {
          toon(model, mesh, 1);
          mesh->material->diffuseGradationBlend = 2;
+         UseTexture(model, 1, kGentle);
+         mesh->material->specularMapCount = 1;
+         mesh->material->specularMapTexture = 1;
        }},
       {"toon type 2, sphere map multiplied", false, true, &kGrazingLight,
        [&](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 2); }},

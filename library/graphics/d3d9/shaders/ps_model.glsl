@@ -27,7 +27,8 @@
 // in the vertex's tangent frame) and the directions to the eye and to each
 // light at unit length again, the half-way highlight of fixed-function
 // lighting, the sphere map at that normal. SPECULAR_MAP 1 scales the
-// highlight by slot 2; SHADOW 1 takes each light's share off where a
+// standard material's highlight by slot 2 (the toon types' highlights
+// take no specular map, as their fixed-function stages take none); SHADOW 1 takes each light's share off where a
 // shadow map it casts into (slots 8-10) holds a nearer depth. The ramps
 // are read along their middle row, their ends the end texels whatever the
 // sampler's addressing. The texture factor's alpha (c5) scales the
@@ -246,7 +247,6 @@ void main() {
   c.rgb = BlendByAlpha(ramp, c.rgb);
 #endif
   vec4 highlight = Gradation(t4, Largest(sums.specular));
-  highlight.rgb = Highlight(highlight.rgb);
 #if TOON_SPECULAR == 1
   c.rgb = clamp(c.rgb + highlight.rgb, 0.0, 1.0);
 #else
@@ -263,7 +263,7 @@ void main() {
 #endif
 #endif
   c.rgb = BlendByAlpha(Gradation(t3, sums.intensity), c.rgb);
-  c.rgb = clamp(c.rgb + Highlight(clamp(ff_baseSpecular.rgb * sums.specular, 0.0, 1.0)), 0.0, 1.0);
+  c.rgb = clamp(c.rgb + clamp(ff_baseSpecular.rgb * sums.specular, 0.0, 1.0), 0.0, 1.0);
 #endif
   c.a *= clamp(ps_c[5].w, 0.0, 1.0);
   c.rgb = mix(ps_c[8].rgb, c.rgb, ff_fog);
