@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
@@ -67,7 +69,6 @@ class ModelD3D9Draw : public ModelD3D9DeviceTest {
     ASSERT_EQ(Graphics_D3D9_ShaderCode_ExpandBase(), 1);
   }
   void TearDown() override {
-    g_D3D9ModelPerPixelLighting = 0;
     std::memcpy(g_D3D9ModelDeclarations, savedDeclarations_, sizeof savedDeclarations_);
     const std::int32_t worldIsIdentity = g_ModelSystem.worldIsIdentity;
     ModelD3D9DeviceTest::TearDown();
@@ -592,11 +593,14 @@ TEST_F(ModelD3D9Draw, TheOutlineWidthSentIsMeasuredThroughTheWorldMatrix) {
 // indices has its variant: the four- or eight-bone list of such a mesh is
 // drawn from its chunk with one indexed draw, skinned by its vertex
 // shader, and never through the fixed-function path (no vertex image
-// skinned on the CPU, no DrawIndexedPrimitiveUP). So it is with the back
-// end's per-pixel lighting switch on, where the lit main pass takes the
-// per-pixel pair: the per-pixel vertex shader of the list's skin class
-// and the same pixel shader as with the switch off; the special types and
-// drawing into a shadow map, unlit, keep their ordinary vertex shader.
+// skinned on the CPU, no DrawIndexedPrimitiveUP). So it is under three
+// lights, which the ordinary pair lights, and under four (and six), where
+// a device with shader 3.0 takes the six-light pair for the lit main pass:
+// its vertex shader of the list's skin class and the same pixel shader,
+// told to light them all; without shader 3.0 the ordinary pair lights
+// three.
+// The special types and drawing into a shadow map, unlit, keep their
+// ordinary vertex shader.
 TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
   struct Feature {
     const char* name;
@@ -653,16 +657,34 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
                         },
                         [](ModelMesh&) { FogOn(false); }});
   }
+  struct Lights {
+    const char* name;
+    int count;  // directional lights from slot 0
+    bool shader30;
+    int lit;  // the lights the pixel shader is told to light
+    bool everyFeature;  // else with the first feature alone
+  };
+  const Lights lightings[] = {
+      {"three lights", 3, true, 3, true},
+      {"four lights", 4, true, 4, true},
+      {"four lights, no shader 3.0", 4, false, 3, false},
+      {"six lights", 6, true, 6, false},
+  };
   g_D3D9StateCache.lighting = 1;
-  g_D3D9StateCache.lightEnabled[0] = 1;
-  g_D3D9StateCache.lights[0].Type = d3d9::D3DLIGHT_DIRECTIONAL;
   for (const Feature& feature : features) {
     // Mesh 1 the four-bone triangle, mesh 2 the eight-bone one.
     for (int m : {1, 2}) {
-      const void* pixelShaders[2] = {};
-      for (int perPixel : {0, 1}) {
-        SCOPED_TRACE(std::string(feature.name) + ", mesh " + std::to_string(m) + (perPixel ? ", per pixel" : ""));
-        g_D3D9ModelPerPixelLighting = perPixel;
+      const void* pixelShaders[std::size(lightings)] = {};
+      for (std::size_t l = 0; l < std::size(lightings); ++l) {
+        const Lights& lights = lightings[l];
+        if (!lights.everyFeature && &feature != &features.front()) continue;
+        const bool sixLights = lights.lit > 3;
+        SCOPED_TRACE(std::string(feature.name) + ", mesh " + std::to_string(m) + ", " + lights.name);
+        for (int i = 0; i < 6; ++i) {
+          g_D3D9StateCache.lightEnabled[i] = i < lights.count ? 1 : 0;
+          g_D3D9StateCache.lights[i].Type = d3d9::D3DLIGHT_DIRECTIONAL;
+        }
+        g_D3D9DeviceInfo.vertexShader30 = g_D3D9DeviceInfo.pixelShader30 = lights.shader30 ? 1 : 0;
         ModelHandleData* model = MakeDrawnModel(0, feature.normalMap);
         ModelMesh& triangle = model->meshes[m];
         ModelBaseTriangleList& list = model->base->triangleLists[m];
@@ -681,15 +703,26 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
         EXPECT_EQ(std::find(pipeline.begin(), pipeline.end(), "DrawIndexedPrimitiveUP"), pipeline.end());
         // The shaders the list was drawn with, whether sent now or before.
         const int vertexSlot = VertexSlotOf(g_D3D9StateCache.vertexShader);
-        const int perPixelSlot = Graphics_D3D9_ModelPerPixelVertexShaderSlot(fog + 4 * tangent + 8 * m);
-        EXPECT_EQ(vertexSlot == perPixelSlot, perPixel == 1 && !unlit) << vertexSlot;
-        pixelShaders[perPixel] = g_D3D9StateCache.pixelShader;
+        const int sixLightSlot = Graphics_D3D9_ModelPerPixelVertexShaderSlot(fog + 4 * tangent + 8 * m);
+        EXPECT_EQ(vertexSlot == sixLightSlot, sixLights && !unlit) << vertexSlot;
+        pixelShaders[l] = g_D3D9StateCache.pixelShader;
+        if (!unlit) {
+          // The kinds of the lights the pixel shader lights: all of them
+          // with the six-light pair, else the first three.
+          float kinds[8];
+          std::memcpy(kinds, g_D3D9ShaderConstantCache.blocks[3][0].data + kD3D9PsModelLightKinds * 16, sizeof kinds);
+          for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(kinds[i], i < lights.lit ? 3.0f : 0.0f) << "light " << i;
+        }
         EXPECT_EQ(list.d3d9SystemVertices, nullptr) << "skinned on the CPU";
       }
-      EXPECT_EQ(pixelShaders[1], pixelShaders[0]) << feature.name << ", mesh " << m;
+      // Rows drawn with the first feature alone leave theirs null.
+      for (const void* pixelShader : pixelShaders) {
+        if (pixelShader == nullptr) continue;
+        EXPECT_EQ(pixelShader, pixelShaders[0]) << feature.name << ", mesh " << m;
+      }
     }
   }
-  g_D3D9ModelPerPixelLighting = 0;
 }
 
 // The toon type-1 shaders' colour-to-full-brightness lookup: the main pass

@@ -11,9 +11,9 @@
 // pictures may differ only where the two references do. The quad also
 // draws in fog, as each special type, textured (scaled, transformed, with
 // a second layer by each blend) and lit by a directional light (plain,
-// normal-mapped, and with a shadow map over part of the quad; and, with
-// Direct3D 9's per-pixel lighting on, under a highlight and as the toon
-// types): the cases whose pixels both back ends define alike.
+// normal-mapped, with a shadow map over part of the quad, under a
+// highlight and as the toon types) or by four lights: the cases whose
+// pixels both back ends define alike.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +137,17 @@ const LightRecord kLight = {kLightKindDirectional, {0.7f, 0.6f, 0.5f, 1.0f}, {0.
 const LightRecord kGrazingLight = {kLightKindDirectional, {0.7f, 0.6f, 0.5f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f},
                                    {0.2f, 0.2f, 0.25f, 1.0f}, {0, 0, 0}, {-0.7f, -0.6f, 0.4f}, 500.0f, 0, 1.0f, 0, 0, 0, 0};
 
+// Dim lights beside the grazing one, so that four are on: the front end
+// puts the directional ones first, the point light (in front of the quad,
+// its attenuation changing across it) in slot 3.
+const LightRecord kDimLeftLight = {kLightKindDirectional, {0.15f, 0.1f, 0.1f, 1.0f}, {0.2f, 0.1f, 0.1f, 1.0f},
+                                   {0.05f, 0.05f, 0.05f, 1.0f}, {0, 0, 0}, {0.6f, 0.1f, 0.8f}, 500.0f, 0, 1.0f, 0, 0, 0, 0};
+const LightRecord kDimBelowLight = {kLightKindDirectional, {0.1f, 0.15f, 0.1f, 1.0f}, {0.1f, 0.2f, 0.1f, 1.0f},
+                                    {0.05f, 0.05f, 0.05f, 1.0f}, {0, 0, 0}, {0.1f, -0.6f, 0.8f}, 500.0f, 0, 1.0f, 0, 0, 0, 0};
+const LightRecord kDimPointLight = {kLightKindPoint, {0.1f, 0.1f, 0.25f, 1.0f}, {0.2f, 0.2f, 0.3f, 1.0f},
+                                    {0.05f, 0.05f, 0.1f, 1.0f}, {60.0f, 30.0f, -40.0f}, {0, 0, 1.0f}, 500.0f, 0, 1.0f,
+                                    0.01f, 0, 0, 0};
+
 // Bone b of the hand-built model: turned by 0.3 b, scaled by 12 + b / 2
 // and moved to (62 + 1.3 b, 46 + 1.1 b), each bone its own.
 Matrix3x4 HandBone(int b) {
@@ -172,7 +183,6 @@ void StageD3D9Shadow(double edge) {
 class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
  protected:
   void TearDown() override {
-    g_D3D9ModelPerPixelLighting = 0;
     d3d9::RestoreDeviceSwitches();
     d3d11::RestoreDeviceSwitches();
     directx::RestoreAvailability();
@@ -255,15 +265,17 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
 
   void Draw(ModelMesh* quad) const {
     SwitchFog();
-    ObjectHandle light = -1;
+    std::vector<ObjectHandle> lights;
     const int lightsForced = g_GraphicsState.lightsForced;
     // The front end's default light, made at its start, is switched off
-    // while the quad is lit: kLight alone lights it.
+    // while the quad is lit: lights_ alone light it.
     FrontLight* defaultLight = lit_ ? Graphics_Light_Lookup(g_GraphicsState.defaultLight) : nullptr;
     if (defaultLight != nullptr) defaultLight->enabled = 0;
     if (lit_) {
-      light = Graphics_Light_Create();
-      if (FrontLight* front = Graphics_Light_Lookup(light); front != nullptr) front->parameters = light_;
+      for (const LightRecord& parameters : lights_) {
+        lights.push_back(Graphics_Light_Create());
+        if (FrontLight* front = Graphics_Light_Lookup(lights.back()); front != nullptr) front->parameters = parameters;
+      }
       g_GraphicsState.lightsForced = 1;
       Graphics_DrawState_SwitchLighting(1);
     }
@@ -281,9 +293,9 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     g_GraphicsState.shadowMapSlots[0] = 0;
     Graphics_DrawState_SwitchFog(0);
     if (lit_) {
-      // The back end's light slots outlive its end: the light goes out of
+      // The back end's light slots outlive its end: the lights go out of
       // them before it ends.
-      Graphics_Light_Delete(light);
+      for (ObjectHandle light : lights) Graphics_Light_Delete(light);
       Graphics_Light_ApplyAll();
       Graphics_DrawState_SwitchLighting(0);
       g_GraphicsState.lightsForced = lightsForced;
@@ -307,7 +319,6 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     }
     EXPECT_EQ(Graphics_Hardware_SetDefaultState(), 0);
     EXPECT_EQ(g_D3D9ProgrammableShadersInUse, shaders ? 1 : 0);
-    g_D3D9ModelPerPixelLighting = d3d9PerPixel_ ? 1 : 0;
     d3d9::IDirect3DSurface9* target = nullptr;
     d3d9::IDirect3DSurface9* readBack = nullptr;
     EXPECT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kWidth, kHeight, d3d9::D3DFMT_A8R8G8B8, 0, 0, 0,
@@ -342,7 +353,6 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     Graphics_Graph_DeleteAll();
     Graphics_D3D9_Shader_ReleaseAll();
     Graphics_Hardware_Terminate();
-    g_D3D9ModelPerPixelLighting = 0;
     return true;
   }
 
@@ -409,13 +419,11 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   // runs.
   std::function<void(ModelHandleData*, ModelMesh*)> dress_;
   bool fogged_ = false;
-  // Lit by light_; the quad's material with a normal map (its base made
+  // Lit by lights_; the quad's material with a normal map (its base made
   // with the tangent frame).
   bool lit_ = false;
-  LightRecord light_ = kLight;
+  std::vector<LightRecord> lights_ = {kLight};
   bool normalMapped_ = false;
-  // Direct3D 9 with its per-pixel lighting switch on.
-  bool d3d9PerPixel_ = false;
   // A shadow over the quad's part left of this world x, light 0 casting
   // into it.
   std::optional<double> shadowEdge_;
@@ -706,19 +714,17 @@ void ModelPixelsAcrossBackEnds::CompareQuadPicturesBetween() {
   EXPECT_EQ(beyond, 0);
 }
 
-// The flat quad lit by one directional light, beside each other: the
-// diffuse light and the normal map, which both back ends work out per
-// pixel from the same frame; and, with Direct3D 9's per-pixel lighting
-// switched on (its ordinary variants light per vertex as fixed-function
-// lighting does, Direct3D 11's per pixel), the highlight, the specular
-// map, the normal map under a highlight and the toon types by their
-// ramps and sphere maps.
+// The flat quad lit by one directional light, beside each other, both
+// back ends lighting every pixel: the diffuse light, the normal map, the
+// highlight, the specular map, the normal map under a highlight and the
+// toon types by their ramps and sphere maps; and under four lights, which
+// Direct3D 9 draws with its six-light family and Direct3D 11 with its
+// first pair.
 TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   struct Case {
     const char* name;
     bool normalMapped;
-    bool perPixel;
-    const LightRecord* light;
+    std::vector<LightRecord> lights;
     std::function<void(ModelHandleData*, ModelMesh*)> dress;
   };
   auto material = [](ModelMesh* mesh) {
@@ -758,29 +764,29 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
     mesh->material->sphereMapMode = mode;
   };
   const Case cases[] = {
-      {"diffuse only", false, false, &kLight, [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); }},
-      {"normal map", true, false, &kLight,
+      {"diffuse only", false, {kLight}, [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); }},
+      {"normal map", true, {kLight},
        [&](ModelHandleData* model, ModelMesh* mesh) {
          material(mesh);
          normalMap(model, mesh);
        }},
-      {"specular", false, true, &kGrazingLight, [&](ModelHandleData*, ModelMesh* mesh) { shiny(mesh); }},
-      {"specular map", false, true, &kGrazingLight,
+      {"specular", false, {kGrazingLight}, [&](ModelHandleData*, ModelMesh* mesh) { shiny(mesh); }},
+      {"specular map", false, {kGrazingLight},
        [&](ModelHandleData* model, ModelMesh* mesh) {
          shiny(mesh);
          UseTexture(model, 1, kGentle);
          mesh->material->specularMapCount = 1;
          mesh->material->specularMapTexture = 1;
        }},
-      {"normal map and specular", true, true, &kLight,
+      {"normal map and specular", true, {kLight},
        [&](ModelHandleData* model, ModelMesh* mesh) {
          shiny(mesh);
          normalMap(model, mesh);
        }},
-      {"toon type 1, ramp by its alpha", false, true, &kGrazingLight,
+      {"toon type 1, ramp by its alpha", false, {kGrazingLight},
        [&](ModelHandleData* model, ModelMesh* mesh) { toon(model, mesh, 1); }},
       // The specular map scales the standard material's highlight only.
-      {"toon type 1, ramp multiplied, a specular map", false, true, &kGrazingLight,
+      {"toon type 1, ramp multiplied, a specular map", false, {kGrazingLight},
        [&](ModelHandleData* model, ModelMesh* mesh) {
          toon(model, mesh, 1);
          mesh->material->diffuseGradationBlend = 2;
@@ -788,22 +794,23 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
          mesh->material->specularMapCount = 1;
          mesh->material->specularMapTexture = 1;
        }},
-      {"toon type 2, sphere map multiplied", false, true, &kGrazingLight,
+      {"toon type 2, sphere map multiplied", false, {kGrazingLight},
        [&](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 2); }},
-      {"toon type 2, sphere map added", false, true, &kGrazingLight,
+      {"toon type 2, sphere map added", false, {kGrazingLight},
        [&](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 1); }},
+      {"four lights, one of them a point light in slot 3", false,
+       {kGrazingLight, kDimLeftLight, kDimPointLight, kDimBelowLight},
+       [&](ModelHandleData*, ModelMesh* mesh) { shiny(mesh); }},
   };
   lit_ = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     normalMapped_ = c.normalMapped;
-    d3d9PerPixel_ = c.perPixel;
-    light_ = *c.light;
+    lights_ = c.lights;
     dress_ = c.dress;
     CompareQuadPicturesBetween();
   }
-  d3d9PerPixel_ = false;
-  light_ = kLight;
+  lights_ = {kLight};
 
   // A shadow map over the quad's part left of a line near its middle, off
   // both back ends' pixel centres: each back end darkens that part, alike.

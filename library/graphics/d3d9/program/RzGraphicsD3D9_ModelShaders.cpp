@@ -1,17 +1,18 @@
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
 
+#include <cstdint>
 #include <string>
 
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderFunction.h"
+#include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 
 namespace RuZiv {
-
-int g_D3D9ModelPerPixelLighting = 0;
 
 namespace {
 
@@ -63,9 +64,38 @@ int MainPixelSlot(const PixelDigits& d) {
   return kMainPixelSlots + d.specular + 2 * (d.normalMap + 2 * (d.specularMap + 2 * (d.group + 2 * form)));
 }
 
-// A lit main pass, drawn per pixel while the switch is on.
-bool LitPerPixel(int vertexIndex) {
-  return g_D3D9ModelPerPixelLighting != 0 && Digit(vertexIndex, 3840, 3) == 0 && Digit(vertexIndex, 2, 20) != 0;
+// A main pass whose light-combination digit names some light.
+bool LitMainPass(int vertexIndex) { return Digit(vertexIndex, 3840, 3) == 0 && Digit(vertexIndex, 2, 20) != 0; }
+
+// The kinds of lights 0-5 a per-pixel pixel index names.
+const std::uint8_t* SixLightKinds(int perPixelPixelIndex) {
+  return g_D3D9LightVariants.sixKinds[Digit(perPixelPixelIndex, 2, kD3D9SixLightVariants)];
+}
+
+// The shader-model-3.0 family lights up to six lights: it is taken while
+// more than three are on, on a device with vertex and pixel shader 3.0.
+// Whether more than three are on is read from the index, which the mesh
+// draw took before its material could switch the device's lighting off
+// (as the toon materials do) and so clear the back end's flag.
+bool SixLightFamilyWanted(int perPixelPixelIndex) {
+  const std::uint8_t* kinds = SixLightKinds(perPixelPixelIndex);
+  const bool moreThanThree = kinds[3] != 0 || kinds[4] != 0 || kinds[5] != 0;
+  return moreThanThree && g_D3D9DeviceInfo.vertexShader30 != 0 && g_D3D9DeviceInfo.pixelShader30 != 0;
+}
+
+// The kinds of lights 0-5 the chosen family lights, for the pixel shader:
+// the six-light family's from its light-combination digit, the ordinary
+// family's (lights 0-2) from the vertex index's.
+void WriteLightKinds(bool sixLights, int vertexIndex, int perPixelPixelIndex) {
+  float kinds[8] = {};
+  if (sixLights) {
+    const std::uint8_t* six = SixLightKinds(perPixelPixelIndex);
+    for (int i = 0; i < 6; ++i) kinds[i] = six[i];
+  } else {
+    const std::uint8_t* three = g_D3D9LightVariants.threeKinds[Digit(vertexIndex, 2, kD3D9ThreeLightVariants)];
+    for (int i = 0; i < 3; ++i) kinds[i] = three[i];
+  }
+  D3D9Scene3D_WritePixelFloats(kD3D9PsModelLightKinds, kinds, 2);
 }
 
 D3D9ShaderFunction CodeOf(int slot) {
@@ -134,11 +164,17 @@ int Graphics_D3D9_ModelPerPixelPixelShaderSlot(int p) {
 int Graphics_D3D9_Model_SetupShader(int vertexIndex, int perPixelVertexIndex, int pixelIndex,
                                     int perPixelPixelIndex) {
   if (g_D3D9ProgrammableShadersInUse == 0 || g_D3D9Device == nullptr) return 0;
-  const bool perPixel = LitPerPixel(vertexIndex);
-  const int vertexSlot = perPixel ? Graphics_D3D9_ModelPerPixelVertexShaderSlot(perPixelVertexIndex)
-                                  : Graphics_D3D9_ModelVertexShaderSlot(vertexIndex);
-  const int pixelSlot = perPixel ? Graphics_D3D9_ModelPerPixelPixelShaderSlot(perPixelPixelIndex)
-                                 : Graphics_D3D9_ModelPixelShaderSlot(pixelIndex);
+  const bool lit = LitMainPass(vertexIndex);
+  int vertexSlot = Graphics_D3D9_ModelVertexShaderSlot(vertexIndex);
+  int pixelSlot = Graphics_D3D9_ModelPixelShaderSlot(pixelIndex);
+  const int sixLightVertexSlot = Graphics_D3D9_ModelPerPixelVertexShaderSlot(perPixelVertexIndex);
+  const int sixLightPixelSlot = Graphics_D3D9_ModelPerPixelPixelShaderSlot(perPixelPixelIndex);
+  const bool sixLights = lit && sixLightPixelSlot >= 0 && SixLightFamilyWanted(perPixelPixelIndex) &&
+                         HasCode(sixLightVertexSlot) && HasCode(sixLightPixelSlot);
+  if (sixLights) {
+    vertexSlot = sixLightVertexSlot;
+    pixelSlot = sixLightPixelSlot;
+  }
   if (!HasCode(vertexSlot) || !HasCode(pixelSlot)) return 0;
   d3d9::IDirect3DVertexShader9*& vertex = g_VertexShaders[vertexSlot];
   if (vertex == nullptr &&
@@ -150,6 +186,7 @@ int Graphics_D3D9_Model_SetupShader(int vertexIndex, int perPixelVertexIndex, in
       (GraphicsApi_IDirect3DDevice9_CreatePixelShader(CodeOf(pixelSlot).get(), &pixel) < 0 ||
        pixel == nullptr))
     return 0;
+  if (lit) WriteLightKinds(sixLights, vertexIndex, perPixelPixelIndex);
   Graphics_D3D9_StateCache_SetVertexShader(vertex, 0);
   Graphics_D3D9_StateCache_SetPixelShader(pixel, 0);
   return 1;
