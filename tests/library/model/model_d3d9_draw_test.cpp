@@ -13,11 +13,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
@@ -590,7 +593,14 @@ TEST_F(ModelD3D9Draw, TheOutlineWidthSentIsMeasuredThroughTheWorldMatrix) {
 // indices has its variant: the four- or eight-bone list of such a mesh is
 // drawn from its chunk with one indexed draw, skinned by its vertex
 // shader, and never through the fixed-function path (no vertex image
-// skinned on the CPU, no DrawIndexedPrimitiveUP).
+// skinned on the CPU, no DrawIndexedPrimitiveUP). So it is under three
+// lights, which the ordinary pair lights, and under four (and six), where
+// a device with shader 3.0 takes the six-light pair for the lit main pass:
+// its vertex shader of the list's skin class and the same pixel shader,
+// told to light them all; without shader 3.0 the ordinary pair lights
+// three.
+// The special types and drawing into a shadow map, unlit, keep their
+// ordinary vertex shader.
 TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
   struct Feature {
     const char* name;
@@ -599,6 +609,14 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
     std::function<void(ModelMesh&)> off;
   };
   const auto nothing = [](ModelMesh&) {};
+  // Toon type 2 with a sphere map in `mode`.
+  const auto toonSphere = [](int mode) {
+    return [mode](ModelMesh& m) {
+      m.material->base->type = 2;
+      m.material->sphereMapTexture = 0;
+      m.material->sphereMapMode = mode;
+    };
+  };
   std::vector<Feature> features = {
       {"plain", false, nothing, nothing},
       {"fog", false, [](ModelMesh&) { FogOn(true); }, [](ModelMesh&) { FogOn(false); }},
@@ -618,13 +636,14 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
          m.material->specularGradationBlend = 1;
        },
        nothing},
-      {"toon type 2 with sphere", false,
+      {"toon type 1 with ramp multiplied", false,
        [](ModelMesh& m) {
-         m.material->base->type = 2;
-         m.material->sphereMapTexture = 0;
-         m.material->sphereMapMode = 1;
+         m.material->base->type = 1;
+         m.material->diffuseGradationBlend = 2;
        },
        nothing},
+      {"toon type 2 with sphere added", false, toonSphere(1), nothing},
+      {"toon type 2 with sphere multiplied", false, toonSphere(2), nothing},
       {"drawing into a shadow map", false, [](ModelMesh&) { g_GraphicsState.shadowMapDrawing = 1; },
        [](ModelMesh&) { g_GraphicsState.shadowMapDrawing = 0; }},
       // A handle that resolves to no map: the slot stays empty.
@@ -638,24 +657,70 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
                         },
                         [](ModelMesh&) { FogOn(false); }});
   }
+  struct Lights {
+    const char* name;
+    int count;  // directional lights from slot 0
+    bool shader30;
+    int lit;  // the lights the pixel shader is told to light
+    bool everyFeature;  // else with the first feature alone
+  };
+  const Lights lightings[] = {
+      {"three lights", 3, true, 3, true},
+      {"four lights", 4, true, 4, true},
+      {"four lights, no shader 3.0", 4, false, 3, false},
+      {"six lights", 6, true, 6, false},
+  };
   g_D3D9StateCache.lighting = 1;
-  g_D3D9StateCache.lightEnabled[0] = 1;
-  g_D3D9StateCache.lights[0].Type = d3d9::D3DLIGHT_DIRECTIONAL;
   for (const Feature& feature : features) {
     // Mesh 1 the four-bone triangle, mesh 2 the eight-bone one.
     for (int m : {1, 2}) {
-      SCOPED_TRACE(std::string(feature.name) + ", mesh " + std::to_string(m));
-      ModelHandleData* model = MakeDrawnModel(0, feature.normalMap);
-      ModelMesh& triangle = model->meshes[m];
-      ModelBaseTriangleList& list = model->base->triangleLists[m];
-      feature.on(triangle);
-      Forget();
-      Model_Hardware_DrawMesh(&triangle, -1);
-      feature.off(triangle);
-      EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 3, 0, 1}}));
-      const std::vector<std::string> pipeline = Pipeline(model->base);
-      EXPECT_EQ(std::find(pipeline.begin(), pipeline.end(), "DrawIndexedPrimitiveUP"), pipeline.end());
-      EXPECT_EQ(list.d3d9SystemVertices, nullptr) << "skinned on the CPU";
+      const void* pixelShaders[std::size(lightings)] = {};
+      for (std::size_t l = 0; l < std::size(lightings); ++l) {
+        const Lights& lights = lightings[l];
+        if (!lights.everyFeature && &feature != &features.front()) continue;
+        const bool sixLights = lights.lit > 3;
+        SCOPED_TRACE(std::string(feature.name) + ", mesh " + std::to_string(m) + ", " + lights.name);
+        for (int i = 0; i < 6; ++i) {
+          g_D3D9StateCache.lightEnabled[i] = i < lights.count ? 1 : 0;
+          g_D3D9StateCache.lights[i].Type = d3d9::D3DLIGHT_DIRECTIONAL;
+        }
+        g_D3D9DeviceInfo.vertexShader30 = g_D3D9DeviceInfo.pixelShader30 = lights.shader30 ? 1 : 0;
+        ModelHandleData* model = MakeDrawnModel(0, feature.normalMap);
+        ModelMesh& triangle = model->meshes[m];
+        ModelBaseTriangleList& list = model->base->triangleLists[m];
+        feature.on(triangle);
+        // A toon mesh's draw leaves lighting as the front end has it.
+        g_D3D9StateCache.lighting = 1;
+        Forget();
+        Model_Hardware_DrawMesh(&triangle, -1);
+        // Neither the special types nor drawing into a shadow map are lit.
+        const bool unlit = triangle.material->base->type >= 3 || g_GraphicsState.shadowMapDrawing != 0;
+        const int fog = g_D3D9StateCache.fogEnable != 0 ? g_D3D9StateCache.fogKind : 0;
+        const int tangent = triangle.material->base->normalMapCount != 0 ? 1 : 0;
+        feature.off(triangle);
+        EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 3, 0, 1}}));
+        const std::vector<std::string> pipeline = Pipeline(model->base);
+        EXPECT_EQ(std::find(pipeline.begin(), pipeline.end(), "DrawIndexedPrimitiveUP"), pipeline.end());
+        // The shaders the list was drawn with, whether sent now or before.
+        const int vertexSlot = VertexSlotOf(g_D3D9StateCache.vertexShader);
+        const int sixLightSlot = Graphics_D3D9_ModelPerPixelVertexShaderSlot(fog + 4 * tangent + 8 * m);
+        EXPECT_EQ(vertexSlot == sixLightSlot, sixLights && !unlit) << vertexSlot;
+        pixelShaders[l] = g_D3D9StateCache.pixelShader;
+        if (!unlit) {
+          // The kinds of the lights the pixel shader lights: all of them
+          // with the six-light pair, else the first three.
+          float kinds[8];
+          std::memcpy(kinds, g_D3D9ShaderConstantCache.blocks[3][0].data + kD3D9PsModelLightKinds * 16, sizeof kinds);
+          for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(kinds[i], i < lights.lit ? 3.0f : 0.0f) << "light " << i;
+        }
+        EXPECT_EQ(list.d3d9SystemVertices, nullptr) << "skinned on the CPU";
+      }
+      // Rows drawn with the first feature alone leave theirs null.
+      for (const void* pixelShader : pixelShaders) {
+        if (pixelShader == nullptr) continue;
+        EXPECT_EQ(pixelShader, pixelShaders[0]) << feature.name << ", mesh " << m;
+      }
     }
   }
 }

@@ -1,5 +1,6 @@
 // Lit materials drawn through both Direct3D 9 paths: a standard material
-// under Direct3D's vertex lighting, and a toon material whose light
+// under Direct3D's lighting (per vertex on the fixed-function path, per
+// pixel through the model shaders), and a toon material whose light
 // intensity picks its ramp.
 
 #include <gtest/gtest.h>
@@ -22,10 +23,10 @@ namespace {
 
 // The quad on a standard material lit by a directional and a point light,
 // through each path: every pixel well inside the quad (a pixel or more from
-// its edges) against Direct3D's vertex lighting worked out here per vertex
-// in doubles and interpolated across each triangle; every pixel well
-// outside against the background. On the device with shaders the list is
-// drawn through both paths and the two pictures compared as well.
+// its edges) against Direct3D's lighting worked out here in doubles, per
+// vertex and interpolated across each triangle for the fixed-function
+// path, per pixel at the interpolated position and normal for the model
+// shaders; every pixel well outside against the background.
 class ModelD3D9LitPixels : public ModelD3D9Pixels, public ::testing::WithParamInterface<bool> {
  protected:
   // The projection maps units of `scale` pixels.
@@ -42,7 +43,7 @@ struct LitColour {
   double r, g, b;
 };
 
-TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertex) {
+TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertexOrEachPixelThroughTheShaders) {
   // Unit normals, each vertex its own.
   const float normals[4][3] = {{0, 0, -1}, {0.6f, 0, -0.8f}, {0, 0.6f, -0.8f}, {-0.48f, 0.36f, -0.8f}};
   for (int i = 0; i < 4; ++i) std::copy(normals[i], normals[i] + 3, geometry_.normals[i].normal);
@@ -105,34 +106,10 @@ TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertex) {
     ASSERT_TRUE(MDL_D3D9_DrawFixedList(&quad, 0, &state, specular, &marker));
   }
   const std::vector<std::uint32_t> drawn = ReadBack();
-  if (Shaders()) {
-    // The same list through the same device's fixed-function pipeline, as
-    // a list whose shader variant is missing is drawn: the two pictures
-    // against each other.
-    GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | kBackground, 1.0f, 0);
-    GraphicsApi_IDirect3DDevice9_BeginScene();
-    ModelD3D9StageMarker marker = kModelD3D9StagesShaderPath;
-    ASSERT_TRUE(MDL_D3D9_DrawFixedList(&quad, 0, &state, specular, &marker));
-    const Tally between = Compare(drawn, ReadBack());
-    std::printf("lit quad, shaders against fixed function: %d equal, %d within 2, %d beyond\n", between.equal,
-                between.near, between.beyond);
-    EXPECT_EQ(between.beyond, 0);
-  }
 
-  // Per list vertex: world position and normal (view identity), lit.
-  struct Lit {
-    Point at;
-    LitColour colour;
-  };
-  std::vector<Lit> vertices;
-  for (int i = 0; i < 4; ++i) {
-    const float* p = geometry_.rigid[i].position;
-    const float* n = normals[geometry_.vertices[0][geometry_.vertexIndices[0][i]].normalIndex];
-    double wp[3], wn[3];
-    for (int r = 0; r < 3; ++r) {
-      wp[r] = world[r][0] * p[0] + world[r][1] * p[1] + world[r][2] * p[2] + world[r][3];
-      wn[r] = world[r][0] * n[0] + world[r][1] * n[1] + world[r][2] * n[2];
-    }
+  // Direct3D's lighting of a world position and unit normal (view
+  // identity).
+  auto lightAt = [&](const double wp[3], const double wn[3]) {
     double amb[3] = {global[0], global[1], global[2]}, dif[3] = {0, 0, 0};
     for (const LightRecord* light : {&sun, &lamp}) {
       double l[3], strength = 1.0;
@@ -152,8 +129,48 @@ TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertex) {
     }
     double out[3];
     for (int c = 0; c < 3; ++c) out[c] = std::clamp(emissive[c] + ambient[c] * amb[c] + diffuse[c] * dif[c], 0.0, 1.0);
-    vertices.push_back({{wp[0] * scale, wp[1] * scale}, {out[0], out[1], out[2]}});
+    return LitColour{out[0], out[1], out[2]};
+  };
+  // Per list vertex: world position and normal, and the vertex lit.
+  struct Lit {
+    Point at;
+    double position[3];
+    double normal[3];
+    LitColour colour;
+  };
+  std::vector<Lit> vertices;
+  for (int i = 0; i < 4; ++i) {
+    const float* p = geometry_.rigid[i].position;
+    const float* n = normals[geometry_.vertices[0][geometry_.vertexIndices[0][i]].normalIndex];
+    Lit v{};
+    for (int r = 0; r < 3; ++r) {
+      v.position[r] = world[r][0] * p[0] + world[r][1] * p[1] + world[r][2] * p[2] + world[r][3];
+      v.normal[r] = world[r][0] * n[0] + world[r][1] * n[1] + world[r][2] * n[2];
+    }
+    v.at = {v.position[0] * scale, v.position[1] * scale};
+    v.colour = lightAt(v.position, v.normal);
+    vertices.push_back(v);
   }
+  // The fixed-function path lights each vertex and blends the colours
+  // across the triangle; the model shaders light each pixel, at the
+  // position and the normal (at unit length again) blended across it.
+  auto colourAt = [&](const Lit* const v[3], const double w[3]) {
+    if (!Shaders()) {
+      return LitColour{w[0] * v[0]->colour.r + w[1] * v[1]->colour.r + w[2] * v[2]->colour.r,
+                       w[0] * v[0]->colour.g + w[1] * v[1]->colour.g + w[2] * v[2]->colour.g,
+                       w[0] * v[0]->colour.b + w[1] * v[1]->colour.b + w[2] * v[2]->colour.b};
+    }
+    double position[3] = {}, normal[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      for (int c = 0; c < 3; ++c) {
+        position[c] += w[k] * v[k]->position[c];
+        normal[c] += w[k] * v[k]->normal[c];
+      }
+    }
+    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    for (double& c : normal) c /= length;
+    return lightAt(position, normal);
+  };
   int inside = 0, outside = 0, near = 0, beyond = 0, equal = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
@@ -174,12 +191,8 @@ TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertex) {
         if (std::abs(nearest) < 1.0) edge = true;
         if (nearest >= 1.0) {
           in = true;
-          double rgb[3] = {0, 0, 0};
-          for (int k = 0; k < 3; ++k) {
-            rgb[0] += w[k] * v[k]->colour.r;
-            rgb[1] += w[k] * v[k]->colour.g;
-            rgb[2] += w[k] * v[k]->colour.b;
-          }
+          const LitColour colour = colourAt(v, w);
+          const double rgb[3] = {colour.r, colour.g, colour.b};
           want = 0;
           for (int c = 0; c < 3; ++c) want |= static_cast<std::uint32_t>(std::lround(rgb[c] * 255.0)) << (16 - 8 * c);
         }

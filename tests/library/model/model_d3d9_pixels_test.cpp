@@ -168,9 +168,9 @@ TEST_F(ModelD3D9ShaderPixels, EveryModelShaderOfTheTableCompiles) {
       ++pixel;
     }
   }
-  // Vertex: 192 main, 6 into a shadow map, 24 outline; pixel: 1 into a
-  // shadow map, 192 main.
-  EXPECT_EQ(vertex, 222);
+  // Vertex: 192 main, 6 into a shadow map, 24 outline, 24 main lit per
+  // pixel; pixel: 1 into a shadow map, 192 main.
+  EXPECT_EQ(vertex, 246);
   EXPECT_EQ(pixel, 193);
   // Main and outline passes of rigid, four-bone and eight-bone lists, unlit
   // and lit, with and without highlights; standard and both toon types.
@@ -203,6 +203,40 @@ TEST_F(ModelD3D9ShaderPixels, EveryModelShaderOfTheTableCompiles) {
   // on the standard material, type 1 in the type digit.
   for (int v : {2 * 960, 11520}) EXPECT_EQ(Graphics_D3D9_ModelVertexShaderSlot(v), -1) << v;
   for (int p : {2 * 19200, 8 * 19200, 80, 230400}) EXPECT_EQ(Graphics_D3D9_ModelPixelShaderSlot(p), -1) << p;
+
+  // The per-pixel pair: a vertex shader of its own for each fog mode,
+  // tangent frame and skin class (the shadow digit chooses none); the
+  // pixel index names the pixel shader of the same material's pixel index.
+  std::set<int> perPixelSlots;
+  for (int v = 0; v < 48; ++v) {
+    const int slot = Graphics_D3D9_ModelPerPixelVertexShaderSlot(v);
+    EXPECT_GE(slot, kD3D9ModelPerPixelVertexSlotBase) << v;
+    EXPECT_LT(slot, kD3D9ModelPixelSlotBase) << v;
+    EXPECT_EQ(slot, Graphics_D3D9_ModelPerPixelVertexShaderSlot(v % 24)) << v;
+    perPixelSlots.insert(slot);
+  }
+  EXPECT_EQ(perPixelSlots.size(), 24u);
+  struct Pair {
+    int pixel, perPixel;
+  } pairs[] = {{0, 0},                            // standard
+               {1, 1},                            // highlight
+               {20, 168},                         // normal map
+               {40, 336},                         // specular map
+               {19200, 80640},                    // shadow map read
+               {3 * 3840, 3 * 16128},             // second layer, multiplied
+               {1920, 161280},                    // toon type 1
+               {1920 + 160 + 80, 161280 + 1344 + 672},  // ramp multiplied, highlight added
+               {2880 + 320, 169344 + 2688},       // toon type 2, sphere map multiplied
+               {2880 + 640 + 1, 169344 + 5376 + 1}};  // sphere map added, highlight
+  for (const Pair& pair : pairs) {
+    EXPECT_GE(Graphics_D3D9_ModelPixelShaderSlot(pair.pixel), 0) << pair.pixel;
+    EXPECT_EQ(Graphics_D3D9_ModelPerPixelPixelShaderSlot(pair.perPixel + 2 * 7),
+              Graphics_D3D9_ModelPixelShaderSlot(pair.pixel + 2 * 3))
+        << pair.perPixel;
+  }
+  // A toon type 2 digit on no toon material, a sphere on toon type 1.
+  for (int p : {8064, 161280 + 2688, 322560}) EXPECT_EQ(Graphics_D3D9_ModelPerPixelPixelShaderSlot(p), -1) << p;
+  for (int v : {-1, 48}) EXPECT_EQ(Graphics_D3D9_ModelPerPixelVertexShaderSlot(v), -1) << v;
 }
 
 // The rigid quad and its outline through the built-in shaders, drawn as the

@@ -11,8 +11,9 @@
 // pictures may differ only where the two references do. The quad also
 // draws in fog, as each special type, textured (scaled, transformed, with
 // a second layer by each blend) and lit by a directional light (plain,
-// normal-mapped, and with a shadow map over part of the quad): the cases
-// whose pixels both back ends define alike.
+// normal-mapped, with a shadow map over part of the quad, under a
+// highlight and as the toon types) or by four lights: the cases whose
+// pixels both back ends define alike.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "library/graphics/RzGraphicsGraph.h"
@@ -34,6 +36,7 @@
 #include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
@@ -110,6 +113,8 @@ ReferenceTexture GentleTexture(int alphaStep) {
 }
 const ReferenceTexture kGentle = GentleTexture(0);
 const ReferenceTexture kGentleLayer = GentleTexture(40);
+// Mostly see-through: a ramp that lets what it lies over show.
+const ReferenceTexture kGentleRamp = GentleTexture(100);
 // Normals leaning a little about the flat one, as a normal map stores
 // them.
 ReferenceTexture GentleNormals() {
@@ -126,6 +131,22 @@ const ReferenceTexture kGentleNormals = GentleNormals();
 // The lit cases' directional light, towards the quad's face.
 const LightRecord kLight = {kLightKindDirectional, {0.7f, 0.6f, 0.5f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f},
                             {0.2f, 0.2f, 0.25f, 1.0f}, {0, 0, 0}, {-0.3f, 0.2f, 0.9f}, 500.0f, 0, 1.0f, 0, 0, 0, 0};
+// The same light coming from beyond the quad's far side, so that the
+// highlight peaks inside the quad (the way to the eye turns across it):
+// there the light of a pixel differs from the light of its vertices.
+const LightRecord kGrazingLight = {kLightKindDirectional, {0.7f, 0.6f, 0.5f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f},
+                                   {0.2f, 0.2f, 0.25f, 1.0f}, {0, 0, 0}, {-0.7f, -0.6f, 0.4f}, 500.0f, 0, 1.0f, 0, 0, 0, 0};
+
+// Dim lights beside the grazing one, so that four are on: the front end
+// puts the directional ones first, the point light (in front of the quad,
+// its attenuation changing across it) in slot 3.
+const LightRecord kDimLeftLight = {kLightKindDirectional, {0.15f, 0.1f, 0.1f, 1.0f}, {0.2f, 0.1f, 0.1f, 1.0f},
+                                   {0.05f, 0.05f, 0.05f, 1.0f}, {0, 0, 0}, {0.6f, 0.1f, 0.8f}, 500.0f, 0, 1.0f, 0, 0, 0, 0};
+const LightRecord kDimBelowLight = {kLightKindDirectional, {0.1f, 0.15f, 0.1f, 1.0f}, {0.1f, 0.2f, 0.1f, 1.0f},
+                                    {0.05f, 0.05f, 0.05f, 1.0f}, {0, 0, 0}, {0.1f, -0.6f, 0.8f}, 500.0f, 0, 1.0f, 0, 0, 0, 0};
+const LightRecord kDimPointLight = {kLightKindPoint, {0.1f, 0.1f, 0.25f, 1.0f}, {0.2f, 0.2f, 0.3f, 1.0f},
+                                    {0.05f, 0.05f, 0.1f, 1.0f}, {60.0f, 30.0f, -40.0f}, {0, 0, 1.0f}, 500.0f, 0, 1.0f,
+                                    0.01f, 0, 0, 0};
 
 // Bone b of the hand-built model: turned by 0.3 b, scaled by 12 + b / 2
 // and moved to (62 + 1.3 b, 46 + 1.1 b), each bone its own.
@@ -244,11 +265,17 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
 
   void Draw(ModelMesh* quad) const {
     SwitchFog();
-    ObjectHandle light = -1;
+    std::vector<ObjectHandle> lights;
     const int lightsForced = g_GraphicsState.lightsForced;
+    // The front end's default light, made at its start, is switched off
+    // while the quad is lit: lights_ alone light it.
+    FrontLight* defaultLight = lit_ ? Graphics_Light_Lookup(g_GraphicsState.defaultLight) : nullptr;
+    if (defaultLight != nullptr) defaultLight->enabled = 0;
     if (lit_) {
-      light = Graphics_Light_Create();
-      if (FrontLight* front = Graphics_Light_Lookup(light); front != nullptr) front->parameters = kLight;
+      for (const LightRecord& parameters : lights_) {
+        lights.push_back(Graphics_Light_Create());
+        if (FrontLight* front = Graphics_Light_Lookup(lights.back()); front != nullptr) front->parameters = parameters;
+      }
       g_GraphicsState.lightsForced = 1;
       Graphics_DrawState_SwitchLighting(1);
     }
@@ -266,13 +293,14 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     g_GraphicsState.shadowMapSlots[0] = 0;
     Graphics_DrawState_SwitchFog(0);
     if (lit_) {
-      // The back end's light slots outlive its end: the light goes out of
+      // The back end's light slots outlive its end: the lights go out of
       // them before it ends.
-      Graphics_Light_Delete(light);
+      for (ObjectHandle light : lights) Graphics_Light_Delete(light);
       Graphics_Light_ApplyAll();
       Graphics_DrawState_SwitchLighting(0);
       g_GraphicsState.lightsForced = lightsForced;
     }
+    if (defaultLight != nullptr) defaultLight->enabled = 1;
   }
 
   // Direct3D 9 on the drawing device, through the model shaders or (on a
@@ -391,9 +419,10 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   // runs.
   std::function<void(ModelHandleData*, ModelMesh*)> dress_;
   bool fogged_ = false;
-  // Lit by kLight; the quad's material with a normal map (its base made
+  // Lit by lights_; the quad's material with a normal map (its base made
   // with the tangent frame).
   bool lit_ = false;
+  std::vector<LightRecord> lights_ = {kLight};
   bool normalMapped_ = false;
   // A shadow over the quad's part left of this world x, light 0 casting
   // into it.
@@ -407,7 +436,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
 // The quad as the reference sees it with pixel centres at (x + centre,
 // y + centre): its rigid records through the world rows.
 Pixels Reference(const HandModelGeometry& geometry, double centre, int* covered,
-                 const float (&world)[3][4] = kWorld) {
+                 const float (&world)[3][4] = kWorld, std::uint32_t rgb = kRgb) {
   std::vector<Point> at;
   for (const ModelPositionRigid& p : geometry.rigid) {
     const double x = world[0][0] * p.position[0] + world[0][1] * p.position[1] + world[0][2] * p.position[2] + world[0][3];
@@ -415,8 +444,20 @@ Pixels Reference(const HandModelGeometry& geometry, double centre, int* covered,
     at.push_back({x, y});
   }
   Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
-  *covered = PaintEach(&picture, at, geometry.quadIndices, 2, centre, Solid(kRgb));
+  *covered = PaintEach(&picture, at, geometry.quadIndices, 2, centre, Solid(rgb));
   return picture;
+}
+
+// The flat quad's colour under kLight alone: the light's ambient share
+// (x the lit cases' material ambient 0.3) and its diffuse share at the
+// angle between the quad's normal (0, 0, -1) and the way to the light.
+std::uint32_t LitQuadRgb() {
+  const float* d = kLight.direction;
+  const double length = std::sqrt(double{d[0]} * d[0] + double{d[1]} * d[1] + double{d[2]} * d[2]);
+  const double incidence = std::max(0.0, d[2] / length);
+  double c[3];
+  for (int k = 0; k < 3; ++k) c[k] = 0.3 * kLight.ambient[k] + kDiffuse[k] * kLight.diffuse[k] * incidence;
+  return Packed(c[0], c[1], c[2]);
 }
 
 // The quad in the fogged scene: at each covered pixel centre the view
@@ -673,17 +714,17 @@ void ModelPixelsAcrossBackEnds::CompareQuadPicturesBetween() {
   EXPECT_EQ(beyond, 0);
 }
 
-// The flat quad lit by one directional light, beside each other: the
-// diffuse light and the normal map, which both back ends work out per
-// pixel from the same frame. Left out: the highlight (and so the specular
-// map), which Direct3D 9 sums per vertex for the standard type as the
-// fixed-function lighting does while Direct3D 11 works it out per pixel,
-// up to 3 apart on this quad; and the toon types, which Direct3D 9 also
-// lights by the vertices' sums.
+// The flat quad lit by one directional light, beside each other, both
+// back ends lighting every pixel: the diffuse light, the normal map, the
+// highlight, the specular map, the normal map under a highlight and the
+// toon types by their ramps and sphere maps; and under four lights, which
+// Direct3D 9 draws with its six-light family and Direct3D 11 with its
+// first pair.
 TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   struct Case {
     const char* name;
     bool normalMapped;
+    std::vector<LightRecord> lights;
     std::function<void(ModelHandleData*, ModelMesh*)> dress;
   };
   auto material = [](ModelMesh* mesh) {
@@ -696,22 +737,80 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
     m.power = 1.0f;
     mesh->base->usesVertexSpecular = 0;
   };
+  // A highlight that the eye's direction, turning across the quad, moves.
+  auto shiny = [&](ModelMesh* mesh) {
+    material(mesh);
+    const float specular[4] = {0.5f, 0.45f, 0.4f, 0.0f};
+    std::copy(specular, specular + 4, mesh->material->specular);
+    mesh->material->power = 6.0f;
+  };
+  auto normalMap = [](ModelHandleData* model, ModelMesh* mesh) {
+    UseTexture(model, 0, kGentleNormals);
+    mesh->material->base->normalMapTexture = 0;
+  };
+  // A toon material of `type` whose ramps, for the light and for the
+  // highlight, let what they lie over show.
+  auto toon = [&](ModelHandleData* model, ModelMesh* mesh, int type) {
+    shiny(mesh);
+    UseTexture(model, 3, kGentleRamp);
+    ModelMaterial& m = *mesh->material;
+    m.base->type = type;
+    m.diffuseGradationTexture = m.specularGradationTexture = 3;
+  };
+  auto sphere = [&](ModelHandleData* model, ModelMesh* mesh, int mode) {
+    toon(model, mesh, 2);
+    UseTexture(model, 2, kGentle);
+    mesh->material->sphereMapTexture = 2;
+    mesh->material->sphereMapMode = mode;
+  };
   const Case cases[] = {
-      {"diffuse only", false, [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); }},
-      {"normal map", true,
+      {"diffuse only", false, {kLight}, [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); }},
+      {"normal map", true, {kLight},
        [&](ModelHandleData* model, ModelMesh* mesh) {
          material(mesh);
-         UseTexture(model, 0, kGentleNormals);
-         mesh->material->base->normalMapTexture = 0;
+         normalMap(model, mesh);
        }},
+      {"specular", false, {kGrazingLight}, [&](ModelHandleData*, ModelMesh* mesh) { shiny(mesh); }},
+      {"specular map", false, {kGrazingLight},
+       [&](ModelHandleData* model, ModelMesh* mesh) {
+         shiny(mesh);
+         UseTexture(model, 1, kGentle);
+         mesh->material->specularMapCount = 1;
+         mesh->material->specularMapTexture = 1;
+       }},
+      {"normal map and specular", true, {kLight},
+       [&](ModelHandleData* model, ModelMesh* mesh) {
+         shiny(mesh);
+         normalMap(model, mesh);
+       }},
+      {"toon type 1, ramp by its alpha", false, {kGrazingLight},
+       [&](ModelHandleData* model, ModelMesh* mesh) { toon(model, mesh, 1); }},
+      // The specular map scales the standard material's highlight only.
+      {"toon type 1, ramp multiplied, a specular map", false, {kGrazingLight},
+       [&](ModelHandleData* model, ModelMesh* mesh) {
+         toon(model, mesh, 1);
+         mesh->material->diffuseGradationBlend = 2;
+         UseTexture(model, 1, kGentle);
+         mesh->material->specularMapCount = 1;
+         mesh->material->specularMapTexture = 1;
+       }},
+      {"toon type 2, sphere map multiplied", false, {kGrazingLight},
+       [&](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 2); }},
+      {"toon type 2, sphere map added", false, {kGrazingLight},
+       [&](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 1); }},
+      {"four lights, one of them a point light in slot 3", false,
+       {kGrazingLight, kDimLeftLight, kDimPointLight, kDimBelowLight},
+       [&](ModelHandleData*, ModelMesh* mesh) { shiny(mesh); }},
   };
   lit_ = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     normalMapped_ = c.normalMapped;
+    lights_ = c.lights;
     dress_ = c.dress;
     CompareQuadPicturesBetween();
   }
+  lights_ = {kLight};
 
   // A shadow map over the quad's part left of a line near its middle, off
   // both back ends' pixel centres: each back end darkens that part, alike.
@@ -720,6 +819,13 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   dress_ = [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); };
   CompareQuadPicturesBetween();
   const Pixels unshadowed9 = lastD3D9_, unshadowed11 = lastD3D11_;
+  // Lit by kLight alone, each back end's quad takes its one colour: a light
+  // counted twice (in two slots, or its share added twice) would show.
+  for (const auto& [picture, centre] : {std::pair{&unshadowed9, 0.0}, std::pair{&unshadowed11, 0.5}}) {
+    int covered = 0;
+    const Tally alone = Compare(*picture, Reference(geometry_, centre, &covered, kWorld, LitQuadRgb()));
+    EXPECT_EQ(alone.beyond, 0) << "pixel centres at +" << centre;
+  }
   double middle = 0;
   for (const ModelPositionRigid& p : geometry_.rigid)
     middle += 0.25 * (kWorld[0][0] * p.position[0] + kWorld[0][1] * p.position[1] + kWorld[0][3]);

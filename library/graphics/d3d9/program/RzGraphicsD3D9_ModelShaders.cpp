@@ -1,10 +1,13 @@
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
 
+#include <cstdint>
 #include <string>
 
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderFunction.h"
+#include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
@@ -28,6 +31,72 @@ constexpr int kToonType1Forms = 5;
 constexpr int kToonType2Forms = 9;
 
 int Digit(int value, int unit, int radix) { return (value / unit) % radix; }
+
+// What a main pixel shader is chosen by, decoded from either pixel index.
+struct PixelDigits {
+  int specular, normalMap, specularMap, toonHighlight, rampMultiplied, sphere;
+  int toonType;  // 0 standard (and types 3-8), 1 or 2
+  int layers;
+  int group;  // shadow read + 4 x drawing into a shadow map
+  bool kindsClash;  // the toon and shading-type digits name different kinds
+};
+
+// -1 for options the material's kind does not have.
+int MainPixelSlot(const PixelDigits& d) {
+  if (d.group % 4 > 1 || d.group >= 8) return -1;
+  if (d.group >= 4) return kShadowDrawingPixelSlot;
+  if (d.kindsClash) return -1;
+  int form = 0;
+  switch (d.toonType) {
+    case 0:
+      if (d.toonHighlight != 0 || d.rampMultiplied != 0 || d.sphere != 0) return -1;
+      form = d.layers;
+      break;
+    case 1:
+      if (d.sphere != 0) return -1;
+      form = kToonType1Forms + d.rampMultiplied * 2 + d.toonHighlight;
+      break;
+    default:
+      if (d.toonHighlight != 0 || d.rampMultiplied != 0) return -1;
+      form = kToonType2Forms + d.sphere;
+      break;
+  }
+  return kMainPixelSlots + d.specular + 2 * (d.normalMap + 2 * (d.specularMap + 2 * (d.group + 2 * form)));
+}
+
+// A main pass whose light-combination digit names some light.
+bool LitMainPass(int vertexIndex) { return Digit(vertexIndex, 3840, 3) == 0 && Digit(vertexIndex, 2, 20) != 0; }
+
+// The kinds of lights 0-5 a per-pixel pixel index names.
+const std::uint8_t* SixLightKinds(int perPixelPixelIndex) {
+  return g_D3D9LightVariants.sixKinds[Digit(perPixelPixelIndex, 2, kD3D9SixLightVariants)];
+}
+
+// The shader-model-3.0 family lights up to six lights: it is taken while
+// more than three are on, on a device with vertex and pixel shader 3.0.
+// Whether more than three are on is read from the index, which the mesh
+// draw took before its material could switch the device's lighting off
+// (as the toon materials do) and so clear the back end's flag.
+bool SixLightFamilyWanted(int perPixelPixelIndex) {
+  const std::uint8_t* kinds = SixLightKinds(perPixelPixelIndex);
+  const bool moreThanThree = kinds[3] != 0 || kinds[4] != 0 || kinds[5] != 0;
+  return moreThanThree && g_D3D9DeviceInfo.vertexShader30 != 0 && g_D3D9DeviceInfo.pixelShader30 != 0;
+}
+
+// The kinds of lights 0-5 the chosen family lights, for the pixel shader:
+// the six-light family's from its light-combination digit, the ordinary
+// family's (lights 0-2) from the vertex index's.
+void WriteLightKinds(bool sixLights, int vertexIndex, int perPixelPixelIndex) {
+  float kinds[8] = {};
+  if (sixLights) {
+    const std::uint8_t* six = SixLightKinds(perPixelPixelIndex);
+    for (int i = 0; i < 6; ++i) kinds[i] = six[i];
+  } else {
+    const std::uint8_t* three = g_D3D9LightVariants.threeKinds[Digit(vertexIndex, 2, kD3D9ThreeLightVariants)];
+    for (int i = 0; i < 3; ++i) kinds[i] = three[i];
+  }
+  D3D9Scene3D_WritePixelFloats(kD3D9PsModelLightKinds, kinds, 2);
+}
 
 D3D9ShaderFunction CodeOf(int slot) {
   const D3D9ShaderCodeSlot& code = g_D3D9ModelShaderCode[slot];
@@ -69,44 +138,43 @@ int Graphics_D3D9_ModelVertexShaderSlot(int v) {
   }
 }
 
-int Graphics_D3D9_ModelPixelShaderSlot(int p) {
-  if (p < 0 || p / 2073600 != 0) return -1;
-  const int specular = Digit(p, 1, 2);
-  const int normalMap = Digit(p, 20, 2);
-  const int specularMap = Digit(p, 40, 2);
-  const int toonHighlight = Digit(p, 80, 2);
-  const int rampMultiplied = Digit(p, 160, 2);
-  const int sphere = Digit(p, 320, 3);
-  const int toon = Digit(p, 960, 4);  // 0 none, 2 type 1, 3 type 2
-  const int layers = Digit(p, 3840, 5);
-  const int group = Digit(p, 19200, 12);  // shadow read + 4 x drawing into a shadow map
-  const int type = Digit(p, 230400, 9);
-  if (group % 4 > 1 || group >= 8) return -1;
-  if (group >= 4) return kShadowDrawingPixelSlot;
-  int form = 0;
-  switch (toon) {
-    case 0:
-      if (toonHighlight != 0 || rampMultiplied != 0 || sphere != 0 || (type >= 1 && type <= 2)) return -1;
-      form = layers;
-      break;
-    case 2:
-      if (sphere != 0 || type != 0) return -1;
-      form = kToonType1Forms + rampMultiplied * 2 + toonHighlight;
-      break;
-    case 3:
-      if (toonHighlight != 0 || rampMultiplied != 0 || type != 0) return -1;
-      form = kToonType2Forms + sphere;
-      break;
-    default:
-      return -1;
-  }
-  return kMainPixelSlots + specular + 2 * (normalMap + 2 * (specularMap + 2 * (group + 2 * form)));
+int Graphics_D3D9_ModelPerPixelVertexShaderSlot(int v) {
+  if (v < 0 || v / 48 != 0) return -1;
+  return kD3D9ModelPerPixelVertexSlotBase + Digit(v, 1, 4) + 4 * (Digit(v, 4, 2) + 2 * Digit(v, 8, 3));
 }
 
-int Graphics_D3D9_Model_SetupShader(int vertexIndex, int, int pixelIndex, int) {
+int Graphics_D3D9_ModelPixelShaderSlot(int p) {
+  if (p < 0 || p / 2073600 != 0) return -1;
+  const int toon = Digit(p, 960, 4);  // 0 none, 2 type 1, 3 type 2
+  const int type = Digit(p, 230400, 9);
+  const bool clash = toon == 1 || (toon == 0 && type >= 1 && type <= 2) || (toon != 0 && type != 0);
+  return MainPixelSlot({Digit(p, 1, 2), Digit(p, 20, 2), Digit(p, 40, 2), Digit(p, 80, 2), Digit(p, 160, 2),
+                        Digit(p, 320, 3), toon == 0 ? 0 : toon - 1, Digit(p, 3840, 5), Digit(p, 19200, 12), clash});
+}
+
+int Graphics_D3D9_ModelPerPixelPixelShaderSlot(int p) {
+  if (p < 0 || p / 322560 != 0) return -1;
+  const int toon = Digit(p, 161280, 2);
+  const int toonType2 = Digit(p, 8064, 2);
+  return MainPixelSlot({Digit(p, 1, 2), Digit(p, 168, 2), Digit(p, 336, 2), Digit(p, 672, 2), Digit(p, 1344, 2),
+                        Digit(p, 2688, 3), toon == 0 ? 0 : 1 + toonType2, Digit(p, 16128, 5), Digit(p, 80640, 2),
+                        toon == 0 && toonType2 != 0});
+}
+
+int Graphics_D3D9_Model_SetupShader(int vertexIndex, int perPixelVertexIndex, int pixelIndex,
+                                    int perPixelPixelIndex) {
   if (g_D3D9ProgrammableShadersInUse == 0 || g_D3D9Device == nullptr) return 0;
-  const int vertexSlot = Graphics_D3D9_ModelVertexShaderSlot(vertexIndex);
-  const int pixelSlot = Graphics_D3D9_ModelPixelShaderSlot(pixelIndex);
+  const bool lit = LitMainPass(vertexIndex);
+  int vertexSlot = Graphics_D3D9_ModelVertexShaderSlot(vertexIndex);
+  int pixelSlot = Graphics_D3D9_ModelPixelShaderSlot(pixelIndex);
+  const int sixLightVertexSlot = Graphics_D3D9_ModelPerPixelVertexShaderSlot(perPixelVertexIndex);
+  const int sixLightPixelSlot = Graphics_D3D9_ModelPerPixelPixelShaderSlot(perPixelPixelIndex);
+  const bool sixLights = lit && sixLightPixelSlot >= 0 && SixLightFamilyWanted(perPixelPixelIndex) &&
+                         HasCode(sixLightVertexSlot) && HasCode(sixLightPixelSlot);
+  if (sixLights) {
+    vertexSlot = sixLightVertexSlot;
+    pixelSlot = sixLightPixelSlot;
+  }
   if (!HasCode(vertexSlot) || !HasCode(pixelSlot)) return 0;
   d3d9::IDirect3DVertexShader9*& vertex = g_VertexShaders[vertexSlot];
   if (vertex == nullptr &&
@@ -118,6 +186,7 @@ int Graphics_D3D9_Model_SetupShader(int vertexIndex, int, int pixelIndex, int) {
       (GraphicsApi_IDirect3DDevice9_CreatePixelShader(CodeOf(pixelSlot).get(), &pixel) < 0 ||
        pixel == nullptr))
     return 0;
+  if (lit) WriteLightKinds(sixLights, vertexIndex, perPixelPixelIndex);
   Graphics_D3D9_StateCache_SetVertexShader(vertex, 0);
   Graphics_D3D9_StateCache_SetPixelShader(pixel, 0);
   return 1;

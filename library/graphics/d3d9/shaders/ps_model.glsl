@@ -21,12 +21,19 @@
 // blends by its alpha); type 2 takes the base colour x the diffuse sum +
 // the ambient sum, the sphere map (t5; SPHERE 1 multiplies, 2 adds) at the
 // view-space normal, the diffuse ramp at the intensity and adds the
-// highlight. NORMAL_MAP 1 lights each pixel with the normal of slot 1 in
-// the vertex's tangent frame instead of the vertex's sums; SPECULAR_MAP 1
-// scales the highlight by slot 2; SHADOW 1 takes each light's share off
-// where a shadow map it casts into (slots 8-10) holds a nearer depth. The
-// texture factor's alpha (c5) scales the result's alpha; the fog (colour
-// c8) comes last.
+// highlight. In a lit pass (ff_lit.x 1, either shader family) every sum
+// is worked out per pixel from the pixel shader's light blocks, for the
+// lights (up to six) whose kinds c74-c75 give: the normal (NORMAL_MAP 1:
+// slot 1's in the vertex's tangent frame) and the directions to the eye
+// and to each light at unit length, each light's attenuation and cone at
+// the pixel, the half-way highlight of fixed-function lighting, the sphere
+// map at that normal. SPECULAR_MAP 1 scales the standard material's
+// highlight by slot 2 (the toon types' highlights take no specular map, as
+// their fixed-function stages take none); SHADOW 1 takes each light's
+// share off where a shadow map it casts into (slots 8-10) holds a nearer
+// depth. The ramps are read along their middle row, their ends the end
+// texels whatever the sampler's addressing. The texture factor's alpha
+// (c5) scales the result's alpha; the fog (colour c8) comes last.
 #ifndef DEPTH
 #define DEPTH 0
 #endif
@@ -36,11 +43,6 @@
 #define SPECULAR_MAP (VARIANT / 4 % 2)
 #define SHADOW (VARIANT / 8 % 2)
 #define FORM (VARIANT / 16)
-#if NORMAL_MAP == 1 || SHADOW == 1
-#define PER_PIXEL 1
-#else
-#define PER_PIXEL 0
-#endif
 #if FORM < 5
 #define TYPE 0
 #define LAYER FORM
@@ -57,7 +59,6 @@
 #define NORMAL_MAP 0
 #define SPECULAR_MAP 0
 #define SHADOW 0
-#define PER_PIXEL 0
 #endif
 in vec4 ff_diffuse;
 in vec4 ff_specular;
@@ -66,24 +67,13 @@ in vec4 ff_tex1;
 in float ff_fog;
 in vec4 ff_base;
 in vec4 ff_baseSpecular;
-in vec3 ff_litSum;
-in vec3 ff_colourSum;
-in vec3 ff_diffuseSum;
-in vec3 ff_ambientSum;
-in vec3 ff_specularSum;
-in float ff_intensity;
 in vec3 ff_viewNormal;
 #if DEPTH == 0 && NORMAL_MAP == 1
 in vec3 ff_viewTangent;
 in vec3 ff_viewBinormal;
 #endif
-#if DEPTH == 0 && PER_PIXEL == 1
-in vec3 ff_toEye;
-in vec4 ff_towards0;
-in vec4 ff_towards1;
-in vec4 ff_towards2;
-in vec4 ff_towards3;
-in vec4 ff_unlitPart;
+#if DEPTH == 0
+in vec3 ff_viewPosition;
 flat in vec2 ff_lit;
 #endif
 #if DEPTH == 0 && SHADOW == 1
@@ -115,15 +105,24 @@ vec3 FullBrightness(vec3 v) {
 
 vec3 BlendByAlpha(vec4 over, vec3 under) { return over.rgb * over.a + under * (1.0 - over.a); }
 
+// A ramp's texel at u (0-1) along its middle row.
+vec4 Gradation(sampler2D ramp, float u) {
+  float edge = 0.5 / float(textureSize(ramp, 0).x);
+  return texture(ramp, vec2(clamp(u, edge, 1.0 - edge), 0.5));
+}
+
 #if DEPTH == 0
-// The light sums the materials combine: per vertex as the vertex shader
-// handed them on, or per pixel where a normal map or a shadow map is read.
+// The light sums the materials combine: none but the ambient term where
+// the pass is unlit, else worked out per pixel.
 struct Sums {
   vec3 lit;          // diffuse x incidence x attenuation
   vec3 colour;       // lit + ambient shares, with the ambient term
   vec3 specular;     // highlights x attenuation
   float intensity;   // incidence x attenuation
   vec4 standard;     // the standard material's lit colour
+  vec3 normal;       // view space, where the sphere map is read
+  vec3 diffuseTotal; // the lights' diffuse colours
+  vec3 ambientTotal; // the lights' ambient shares, with the ambient term
 };
 
 #if SHADOW == 1
@@ -153,13 +152,42 @@ float LightReaches(int i, float lit0, float lit1, float lit2) {
 }
 #endif
 
-#if PER_PIXEL == 1
-vec4 Towards(int i) { return i == 0 ? ff_towards0 : i == 1 ? ff_towards1 : i == 2 ? ff_towards2 : ff_towards3; }
-#endif
+// c74-c75: the kinds of lights 0-5 that the draw's shader family lights
+// (0 none, 1 point, 2 spot, 3 directional).
+float LightKind(int i) { return i < 4 ? ps_c[74][i] : ps_c[75][i - 4]; }
+
+// Where light i (its block at c32 + 7i: view-space position, direction,
+// diffuse, specular, ambient x material ambient, (range squared, falloff,
+// attenuation 0, 1), (attenuation 2, outer cone's half-angle cosine, 1 /
+// (inner - outer cosines))) comes from at view-space point p and how
+// strongly it reaches it: point and spot lights end at their range (false
+// beyond it) and weaken with distance, spot lights fade from the inner to
+// the outer cone by the falloff.
+bool LightReach(int i, float kind, vec3 p, out vec3 toLight, out float strength) {
+  int b = 32 + 7 * i;
+  strength = 1.0;
+  if (kind == 3.0) {
+    toLight = -normalize(ps_c[b + 1].xyz);
+    return true;
+  }
+  vec3 offset = ps_c[b].xyz - p;
+  float distanceSquared = dot(offset, offset);
+  toLight = vec3(0.0);
+  if (distanceSquared > ps_c[b + 5].x) return false;
+  float d = sqrt(distanceSquared);
+  toLight = offset / d;
+  strength = 1.0 / (ps_c[b + 5].z + ps_c[b + 5].w * d + ps_c[b + 6].x * distanceSquared);
+  if (kind == 2.0) {
+    float rho = dot(-toLight, normalize(ps_c[b + 1].xyz));
+    float cone = clamp((rho - ps_c[b + 6].y) * ps_c[b + 6].z, 0.0, 1.0);
+    strength *= rho <= ps_c[b + 6].y ? 0.0 : pow(cone, ps_c[b + 5].y);
+  }
+  return true;
+}
 
 Sums LightSums() {
-  Sums s = Sums(ff_litSum, ff_colourSum, ff_specularSum, ff_intensity, ff_diffuse);
-#if PER_PIXEL == 1
+  // c1: the global ambient x material ambient + emissive.
+  Sums s = Sums(vec3(0.0), ps_c[1].rgb, vec3(0.0), 0.0, ff_diffuse, ff_viewNormal, vec3(0.0), ps_c[1].rgb);
   if (ff_lit.x == 0.0) return s;
 #if NORMAL_MAP == 1
   vec3 m = texture(t1, ff_tex0.xy).xyz * 2.0 - 1.0;
@@ -173,26 +201,33 @@ Sums LightSums() {
 #if SHADOW == 1
   float lit0 = Lit(ff_shadow0, t8, 0), lit1 = Lit(ff_shadow1, t9, 1), lit2 = Lit(ff_shadow2, t10, 2);
 #endif
-  s.lit = vec3(0.0);
-  s.colour = ff_unlitPart.rgb;
-  s.specular = vec3(0.0);
-  s.intensity = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    vec4 towards = Towards(i);
-    float f = towards.w;
+  s.normal = n;
+  vec3 unlitPart = ps_c[1].rgb;
+  vec3 toEye = normalize(-ff_viewPosition);
+  for (int i = 0; i < 6; ++i) {
+    float kind = LightKind(i);
+    if (kind == 0.0) continue;
+    int b = 32 + 7 * i;
+    s.diffuseTotal += ps_c[b + 2].rgb;
+    s.ambientTotal += ps_c[b + 4].rgb;
+    vec3 l;
+    float f;
+    if (!LightReach(i, kind, ff_viewPosition, l, f)) continue;
+    // A shadow takes the light's diffuse and specular shares off, not its
+    // ambient one.
+    unlitPart += ps_c[b + 4].rgb * f;
+    s.colour += ps_c[b + 4].rgb * f;
 #if SHADOW == 1
     f *= LightReaches(i, lit0, lit1, lit2);
 #endif
-    // c9 + 3i: the light's diffuse, specular and ambient x material ambient.
-    float t = max(dot(n, towards.xyz), 0.0);
-    s.lit += ps_c[9 + 3 * i].rgb * t * f;
-    s.colour += ps_c[9 + 3 * i].rgb * t * f;
+    float t = max(dot(n, l), 0.0);
+    s.lit += ps_c[b + 2].rgb * t * f;
+    s.colour += ps_c[b + 2].rgb * t * f;
     s.intensity += t * f;
-    vec3 h = normalize(ff_toEye + towards.xyz);
-    s.specular += ps_c[10 + 3 * i].rgb * pow(max(dot(h, n), 0.0), ff_lit.y) * f;
+    vec3 h = normalize(toEye + l);
+    s.specular += ps_c[b + 3].rgb * pow(max(dot(h, n), 0.0), ff_lit.y) * f;
   }
-  s.standard = vec4(clamp(ff_unlitPart.rgb + ff_base.rgb * s.lit, 0.0, 1.0), ff_base.a);
-#endif
+  s.standard = vec4(clamp(unlitPart + ff_base.rgb * s.lit, 0.0, 1.0), ff_base.a);
   return s;
 }
 
@@ -227,40 +262,35 @@ void main() {
 #endif
 #endif
 #if SPECULAR == 1
-#if PER_PIXEL == 1
   vec3 highlight = ff_lit.x != 0.0 ? clamp(sums.specular * ff_baseSpecular.rgb, 0.0, 1.0) : ff_specular.rgb;
-#else
-  vec3 highlight = ff_specular.rgb;
-#endif
   c.rgb = clamp(c.rgb + Highlight(highlight), 0.0, 1.0);
 #endif
 #elif TYPE == 1
   vec4 c = texel * vec4(ff_base.rgb * FullBrightness(sums.lit), ff_base.a);
-  vec4 ramp = texture(t3, vec2(Largest(sums.colour)));
+  vec4 ramp = Gradation(t3, Largest(sums.colour));
 #if RAMP_MODULATE == 1
   c.rgb *= ramp.rgb;
 #else
   c.rgb = BlendByAlpha(ramp, c.rgb);
 #endif
-  vec4 highlight = texture(t4, vec2(Largest(sums.specular)));
-  highlight.rgb = Highlight(highlight.rgb);
+  vec4 highlight = Gradation(t4, Largest(sums.specular));
 #if TOON_SPECULAR == 1
   c.rgb = clamp(c.rgb + highlight.rgb, 0.0, 1.0);
 #else
   c.rgb = BlendByAlpha(highlight, c.rgb);
 #endif
 #else
-  vec4 c = texel * vec4(clamp(ff_base.rgb * ff_diffuseSum + ff_ambientSum, 0.0, 1.0), ff_base.a);
+  vec4 c = texel * vec4(clamp(ff_base.rgb * sums.diffuseTotal + sums.ambientTotal, 0.0, 1.0), ff_base.a);
 #if SPHERE != 0
-  vec4 sphere = texture(t5, vec2(0.5 + 0.5 * ff_viewNormal.x, 0.5 - 0.5 * ff_viewNormal.y));
+  vec4 sphere = texture(t5, vec2(0.5 + 0.5 * sums.normal.x, 0.5 - 0.5 * sums.normal.y));
 #if SPHERE == 1
   c.rgb *= sphere.rgb;
 #else
   c.rgb = clamp(c.rgb + sphere.rgb, 0.0, 1.0);
 #endif
 #endif
-  c.rgb = BlendByAlpha(texture(t3, vec2(sums.intensity)), c.rgb);
-  c.rgb = clamp(c.rgb + Highlight(clamp(ff_baseSpecular.rgb * sums.specular, 0.0, 1.0)), 0.0, 1.0);
+  c.rgb = BlendByAlpha(Gradation(t3, sums.intensity), c.rgb);
+  c.rgb = clamp(c.rgb + clamp(ff_baseSpecular.rgb * sums.specular, 0.0, 1.0), 0.0, 1.0);
 #endif
   c.a *= clamp(ps_c[5].w, 0.0, 1.0);
   c.rgb = mix(ps_c[8].rgb, c.rgb, ff_fog);

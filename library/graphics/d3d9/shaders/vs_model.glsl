@@ -1,25 +1,27 @@
 #version 330 core
 // The model vertex shaders, one source for every variant: PASS 0 main, 1
-// drawing into a shadow map, 2 outline; VARIANT the index within the
-// pass's family, decoded here in the order the back end numbers it
-// (RzGraphicsD3D9_ModelShaders.cpp):
-//   main     SPECULAR + 2 (LIT + 2 (FOG + 4 (TANGENT + 2 (SKIN + 3 SHADOW))))
-//   shadow   TANGENT + 2 SKIN
-//   outline  FOG + 4 (TANGENT + 2 SKIN)
+// drawing into a shadow map, 2 outline, 3 main with up to six lights (the
+// vertex shader of the per-pixel pair, chosen when more than three lights
+// are on); VARIANT the index within the pass's family, decoded here in the
+// order the back end numbers it (RzGraphicsD3D9_ModelShaders.cpp):
+//   main       SPECULAR + 2 (LIT + 2 (FOG + 4 (TANGENT + 2 (SKIN + 3 SHADOW))))
+//   shadow     TANGENT + 2 SKIN
+//   outline    FOG + 4 (TANGENT + 2 SKIN)
+//   six lights FOG + 4 (TANGENT + 2 SKIN)
 // SKIN 0 rigid (world rows c94-c96), 1 four bones, 2 eight bones (each
 // bone index byte is the register offset of its three rows from c94);
-// TANGENT 1 reads the tangent frame and hands it on in view space with
-// each light's direction, so that a normal map can be lit per pixel; the
-// outline pushes the vertex out along its normal by c42 before the
-// matrices; LIT 1 evaluates the lights of the 3D state's blocks (c14 + 7i,
-// switched by b4 + 3i); SPECULAR 1 adds their highlights; FOG is the fog
-// kind (1 exp, 2 exp2, 3 linear, from c10 at the view depth); SHADOW 1
-// hands on where the vertex falls in each shadow map (c44 + 4s).
+// TANGENT 1 reads the tangent frame and hands it on in view space, so that
+// a normal map can be lit per pixel; the outline pushes the vertex out
+// along its normal by c42 before the matrices; FOG is the fog kind (1 exp,
+// 2 exp2, 3 linear, from c10 at the view depth); SHADOW 1 hands on where
+// the vertex falls in each shadow map (c44 + 4s).
 //
-// Besides the colour the standard materials take, it hands on the sums the
-// toon materials combine: the lit diffuse sum, the colour sum with the
-// ambient term, the specular sum and the intensity, and the view-space
-// normal for sphere maps.
+// The lights themselves are the pixel shader's: a lit pass (LIT 1, and the
+// six-light pass always) hands on the view-space position and normal and
+// sets ff_lit.x, and the pixel shader works every light's share out per
+// pixel, so that both families and both back ends light alike. An unlit
+// pass's colour is the material's (or the vertex's); with SPECULAR 1 its
+// highlight is the specular colour.
 #if PASS == 0
 #define SPECULAR (VARIANT % 2)
 #define LIT (VARIANT / 2 % 2)
@@ -34,18 +36,20 @@
 #define TANGENT (VARIANT % 2)
 #define SKIN (VARIANT / 2)
 #define SHADOW 0
-#else
+#elif PASS == 2
 #define SPECULAR 0
 #define LIT 0
 #define FOG (VARIANT % 4)
 #define TANGENT (VARIANT / 4 % 2)
 #define SKIN (VARIANT / 8)
 #define SHADOW 0
-#endif
-#if TANGENT == 1 || SHADOW == 1
-#define PER_PIXEL 1
 #else
-#define PER_PIXEL 0
+#define SPECULAR 0
+#define LIT 1
+#define FOG (VARIANT % 4)
+#define TANGENT (VARIANT / 4 % 2)
+#define SKIN (VARIANT / 8)
+#define SHADOW 1
 #endif
 in vec3 POSITION0;
 in vec3 NORMAL0;
@@ -74,30 +78,15 @@ out vec4 ff_tex1;
 out float ff_fog;
 out vec4 ff_base;
 out vec4 ff_baseSpecular;
-out vec3 ff_litSum;
-out vec3 ff_colourSum;
-out vec3 ff_diffuseSum;
-out vec3 ff_ambientSum;
-out vec3 ff_specularSum;
-out float ff_intensity;
 out vec3 ff_viewNormal;
 #if TANGENT == 1
 out vec3 ff_viewTangent;
 out vec3 ff_viewBinormal;
 #endif
-#if PER_PIXEL == 1
-// What per-pixel lighting needs: the direction to the eye, each
-// light's direction with its attenuation (0 for a light that is off), the
-// part of the colour no normal changes (ambient term and the lights'
-// ambient shares) and the power; ff_lit.x is 1 when the lights were read.
-out vec3 ff_toEye;
-out vec4 ff_towards0;
-out vec4 ff_towards1;
-out vec4 ff_towards2;
-out vec4 ff_towards3;
-out vec4 ff_unlitPart;
+// The view-space position (the eye is at the origin) the pixel shader
+// lights; ff_lit.x is 1 in a lit pass, y the material's power.
+out vec3 ff_viewPosition;
 flat out vec2 ff_lit;
-#endif
 #if SHADOW == 1
 out vec4 ff_shadow0;
 out vec4 ff_shadow1;
@@ -172,68 +161,14 @@ void main() {
   vec4 baseSpecular = vs_c[43].y != 0.0 ? COLOR1 : vs_c[12];
   ff_base = base;
   ff_baseSpecular = baseSpecular;
-  vec3 litSum = vec3(0.0), colourSum = vec3(0.0), diffuseSum = vec3(0.0), ambientSum = vec3(0.0);
-  vec3 weightedAmbient = vec3(0.0), specularSum = vec3(0.0);
-  float intensity = 0.0;
-  vec4 towards4[4] = vec4[4](vec4(0.0), vec4(0.0), vec4(0.0), vec4(0.0));
-  vec3 toEye = normalize(-view.xyz);
-#if LIT == 1
-  for (int i = 0; i < 4; ++i) {
-    if (!vs_b[4 + 3 * i]) continue;
-    int b = 14 + 7 * i;
-    vec3 towards;
-    float f = 1.0;
-    if (vs_b[5 + 3 * i]) {
-      vec3 d = vs_c[b].xyz - view.xyz;
-      float distance = length(d);
-      towards = d / distance;
-      f = 1.0 / (vs_c[b + 5].z + vs_c[b + 5].w * distance + vs_c[b + 6].x * distance * distance);
-      if (vs_b[6 + 3 * i]) {
-        float cosAngle = -dot(towards, normalize(vs_c[b + 1].xyz));
-        f *= clamp((cosAngle - vs_c[b + 6].y) * vs_c[b + 6].z, 0.0, 1.0);
-      }
-    } else {
-      towards = -normalize(vs_c[b + 1].xyz);
-    }
-    towards4[i] = vec4(towards, f);
-    float t = max(dot(n, towards), 0.0);
-    litSum += vs_c[b + 2].rgb * t * f;
-    colourSum += (vs_c[b + 2].rgb * t + vs_c[b + 4].rgb) * f;
-    diffuseSum += vs_c[b + 2].rgb;
-    ambientSum += vs_c[b + 4].rgb;
-    weightedAmbient += vs_c[b + 4].rgb * f;
-    intensity += t * f;
-    vec3 h = normalize(toEye + towards);
-    float k = pow(max(dot(h, n), 0.0), vs_c[13].x);
-    specularSum += vs_c[b + 3].rgb * k * f;
-  }
-  // c1 is the global ambient x material ambient + emissive.
-  ff_diffuse = vec4(clamp(vs_c[1].rgb + weightedAmbient + base.rgb * litSum, 0.0, 1.0), base.a);
-#else
   ff_diffuse = base;
-#endif
 #if TANGENT == 1
   ff_viewTangent = Times(vec4(Blend(vec4(TANGENT0, 0.0)), 0.0), 6).xyz;
   ff_viewBinormal = Times(vec4(Blend(vec4(BINORMAL0, 0.0)), 0.0), 6).xyz;
 #endif
-#if PER_PIXEL == 1
-  ff_toEye = toEye;
-  ff_towards0 = towards4[0];
-  ff_towards1 = towards4[1];
-  ff_towards2 = towards4[2];
-  ff_towards3 = towards4[3];
-  ff_unlitPart = vec4(vs_c[1].rgb + weightedAmbient, 0.0);
+  ff_viewPosition = view.xyz;
   ff_lit = vec2(float(LIT), vs_c[13].x);
-#endif
-  ff_litSum = litSum;
-  ff_colourSum = colourSum + vs_c[1].rgb;
-  ff_diffuseSum = diffuseSum;
-  ff_ambientSum = ambientSum + vs_c[1].rgb;
-  ff_specularSum = specularSum;
-  ff_intensity = intensity;
-#if SPECULAR == 1 && LIT == 1
-  ff_specular = vec4(clamp(specularSum * baseSpecular.rgb, 0.0, 1.0), 0.0);
-#elif SPECULAR == 1
+#if SPECULAR == 1 && LIT == 0
   ff_specular = vec4(baseSpecular.rgb, 0.0);
 #else
   ff_specular = vec4(0.0);
