@@ -8,10 +8,12 @@
 namespace test_support {
 
 // The test's folder sits one level below a folder of its own: the file
-// layer looks into the parent of a game's folder (for archives beside it)
-// and lists it when a name there is missing. The shared temporary folder,
-// with thousands of entries and changed all the time by the tests running
-// beside this one, could never be kept listed; a private parent can.
+// layer looks for an archive beside each folder on a file's path, listing
+// that folder's parent when the name is missing. The shared temporary
+// folder, crowded and changed all the time by the tests running beside
+// this one, is never kept listed; with a private parent, the lookups for
+// the test's own folder list that small folder instead, and the shared
+// one is listed far less often.
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ruziv-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
