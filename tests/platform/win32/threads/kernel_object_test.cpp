@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,8 @@ class Tagged : public KernelObject {
   explicit Tagged(int tag) : tag_(tag) {}
   int tag() const { return tag_; }
 
+  // The allocation that pairs with the class's own delete.
+  static void* operator new(std::size_t size) { return ::operator new(size); }
   static void operator delete(void* memory) {
     std::lock_guard lock(closedMutex_);
     closed_.push_back(memory);
