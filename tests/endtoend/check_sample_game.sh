@@ -49,15 +49,20 @@ sound=""
 [ -n "$HEARD_AGAIN" ] && sound="$captures/sound.raw"
 bash "$here/run_sample_game.sh" "$game" "$sample" "$captures" "$scenario" "$sound"
 failed=0
+# One comparing process for all of the play's frames.
+pairs=()
 for frame in ${CAPTURES//,/ }; do
   file=$(printf 'frame-%05d.png' "$frame")
   if [ ! -f "$golden/$file" ]; then
     echo "$golden_root/${GOLDEN:-$name}/$file is missing." >&2
     failed=1
-  elif ! "$compare" "$captures/$file" "$golden/$file"; then
-    failed=1
+  else
+    pairs+=("$captures/$file" "$golden/$file")
   fi
 done
+if [ ${#pairs[@]} -gt 0 ] && ! "$compare" "${pairs[@]}"; then
+  failed=1
+fi
 # The values the game recorded (the view's scroll, the hero's place): the
 # same on every back end, so only the software path's pictures keep them.
 if ! diff -u "$here/golden/${GOLDEN:-$name}/$RECORDED" "$captures/$RECORDED" >&2; then
@@ -85,15 +90,16 @@ if [ -n "$HEARD_AGAIN" ] && ! "$compare_heard" "$sound" "$HEARD_AGAIN"; then
 fi
 # The same frames on the software path: close, though rarely equal.
 if [ "$golden_root" != "golden" ]; then
+  pairs=()
   for frame in ${CAPTURES//,/ }; do
     file=$(printf 'frame-%05d.png' "$frame")
     floor=""
     if [ -f "$golden/floors.txt" ]; then floor=$(awk -v frame="$frame" '$1 == frame { print $2 }' "$golden/floors.txt"); fi
-    if ! "$compare" --share "${floor:-${ENDTOEND_PATHS_FLOOR:-90}}" "$captures/$file" \
-        "$here/golden/${GOLDEN:-$name}/$file" | sed "s|^$captures/|$name/|"; then
-      failed=1
-    fi
+    pairs+=(--share "${floor:-${ENDTOEND_PATHS_FLOOR:-90}}" "$captures/$file" "$here/golden/${GOLDEN:-$name}/$file")
   done
+  if ! "$compare" "${pairs[@]}" | sed "s|^$captures/|$name/|"; then
+    failed=1
+  fi
 fi
 if [ -n "$LOGGED" ] && ! grep -qF "$LOGGED" "$captures/Log.txt" 2>/dev/null; then
   echo "The game's log does not say: $LOGGED" >&2

@@ -1,4 +1,4 @@
-// Compares a frame the game saved with its checked-in picture, pixel for
+// Compares frames the game saved with their checked-in pictures, pixel for
 // pixel (the software path draws the same pixels on every run):
 //
 //   compare_capture CAPTURE GOLDEN
@@ -17,9 +17,15 @@
 //
 //   compare_capture --share FLOOR CAPTURE OTHER_PATHS_GOLDEN
 //
-// Exit code 0 when they are equal (or close enough); 1 when they differ,
-// with what differs on stderr (a black frame is named as such); 2 when a
-// file cannot be read or the arguments are wrong.
+// Several pairs may follow one another, each with its own option, so that
+// a play's frames are compared by one process rather than one each:
+//
+//   compare_capture CAPTURE GOLDEN --share FLOOR CAPTURE OTHER_PATHS_GOLDEN ...
+//
+// Every pair is compared and reported. Exit code 0 when all are equal (or
+// close enough); 1 when one differs, with what differs on stderr (a black
+// frame is named as such); 2 when a file cannot be read or the arguments
+// are wrong.
 
 #include <algorithm>
 #include <cstdint>
@@ -86,40 +92,29 @@ int ReportShares(const char* capturePath, const Picture& capture, const Picture&
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// One comparison of the command line: a pair of pictures and the mode the
+// option before it chose.
+struct Comparison {
   int within = 0;
   double floor = -1.0;
-  if (argc == 5 && std::string(argv[1]) == "--within") {
-    within = std::atoi(argv[2]);
-    argv += 2;
-    argc -= 2;
-  } else if (argc == 5 && std::string(argv[1]) == "--share") {
-    char* end = nullptr;
-    floor = std::strtod(argv[2], &end);
-    if (end == argv[2] || *end != '\0' || floor < 0.0 || floor > 100.0) {
-      std::fprintf(stderr, "the floor must be a share from 0 to 100, not %s\n", argv[2]);
-      return 2;
-    }
-    argv += 2;
-    argc -= 2;
-  }
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s [--within N | --share FLOOR] CAPTURE GOLDEN\n", argv[0]);
-    return 2;
-  }
+  const char* capture = nullptr;
+  const char* golden = nullptr;
+};
+
+// 0 when the pair is equal (or close enough), 1 when it differs, 2 when a
+// file cannot be read.
+int Compare(const Comparison& comparison) {
   Picture capture;
   Picture golden;
-  if (!Load(argv[1], &capture) || !Load(argv[2], &golden)) return 2;
-  if (floor >= 0.0) return ReportShares(argv[1], capture, golden, floor);
+  if (!Load(comparison.capture, &capture) || !Load(comparison.golden, &golden)) return 2;
+  if (comparison.floor >= 0.0) return ReportShares(comparison.capture, capture, golden, comparison.floor);
   if (AllBlack(capture) && !AllBlack(golden)) {
-    std::fprintf(stderr, "%s is black where %s is not\n", argv[1], argv[2]);
+    std::fprintf(stderr, "%s is black where %s is not\n", comparison.capture, comparison.golden);
     return 1;
   }
   if (capture.width != golden.width || capture.height != golden.height) {
-    std::fprintf(stderr, "%s is %d x %d, %s %d x %d\n", argv[1], capture.width, capture.height, argv[2],
-                 golden.width, golden.height);
+    std::fprintf(stderr, "%s is %d x %d, %s %d x %d\n", comparison.capture, capture.width, capture.height,
+                 comparison.golden, golden.width, golden.height);
     return 1;
   }
   int differing = 0;
@@ -129,7 +124,7 @@ int main(int argc, char** argv) {
     for (int x = 0; x < capture.width; ++x) {
       const std::size_t at = static_cast<std::size_t>(y) * capture.width + x;
       const int distance = ChannelDistance(capture.pixels[at], golden.pixels[at]);
-      if (distance <= within) continue;
+      if (distance <= comparison.within) continue;
       if (differing == 0) {
         std::fprintf(stderr, "first difference at (%d, %d): %06X, expected %06X\n", x, y,
                      static_cast<unsigned>(capture.pixels[at]), static_cast<unsigned>(golden.pixels[at]));
@@ -143,8 +138,63 @@ int main(int argc, char** argv) {
     }
   }
   if (differing == 0) return 0;
-  std::fprintf(stderr, "%s differs from %s in %d pixels, within (%d, %d) - (%d, %d)\n", argv[1], argv[2],
-               differing, left, top, right, bottom);
-  if (within > 0) std::fprintf(stderr, "by up to %d in a channel, more than %d\n", largest, within);
+  std::fprintf(stderr, "%s differs from %s in %d pixels, within (%d, %d) - (%d, %d)\n", comparison.capture,
+               comparison.golden, differing, left, top, right, bottom);
+  if (comparison.within > 0) {
+    std::fprintf(stderr, "by up to %d in a channel, more than %d\n", largest, comparison.within);
+  }
   return 1;
+}
+
+// Reads the pairs and their options; false (with what is wrong on stderr)
+// when the arguments do not make whole pairs.
+bool ReadArguments(int argc, char** argv, std::vector<Comparison>* comparisons) {
+  Comparison next;
+  bool optionWaitsForPair = false;
+  int at = 1;
+  while (at < argc) {
+    const std::string word = argv[at];
+    if (word == "--within" || word == "--share") {
+      if (optionWaitsForPair || at + 1 >= argc) break;
+      const char* value = argv[at + 1];
+      char* end = nullptr;
+      if (word == "--within") {
+        const long within = std::strtol(value, &end, 10);
+        if (end == value || *end != '\0' || within < 0 || within > 255) {
+          std::fprintf(stderr, "the distance must be a whole number from 0 to 255, not %s\n", value);
+          return false;
+        }
+        next.within = static_cast<int>(within);
+      } else {
+        next.floor = std::strtod(value, &end);
+        if (end == value || *end != '\0' || next.floor < 0.0 || next.floor > 100.0) {
+          std::fprintf(stderr, "the floor must be a share from 0 to 100, not %s\n", value);
+          return false;
+        }
+      }
+      optionWaitsForPair = true;
+      at += 2;
+      continue;
+    }
+    if (at + 1 >= argc) break;
+    next.capture = argv[at];
+    next.golden = argv[at + 1];
+    comparisons->push_back(next);
+    next = Comparison{};
+    optionWaitsForPair = false;
+    at += 2;
+  }
+  if (at == argc && !comparisons->empty() && !optionWaitsForPair) return true;
+  std::fprintf(stderr, "usage: %s [--within N | --share FLOOR] CAPTURE GOLDEN ...\n", argv[0]);
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<Comparison> comparisons;
+  if (!ReadArguments(argc, argv, &comparisons)) return 2;
+  int worst = 0;
+  for (const Comparison& comparison : comparisons) worst = std::max(worst, Compare(comparison));
+  return worst;
 }
