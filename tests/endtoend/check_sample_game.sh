@@ -97,7 +97,7 @@ if [ "$golden_root" != "golden" ]; then
     if [ -f "$golden/floors.txt" ]; then floor=$(awk -v frame="$frame" '$1 == frame { print $2 }' "$golden/floors.txt"); fi
     pairs+=(--share "${floor:-${ENDTOEND_PATHS_FLOOR:-90}}" "$captures/$file" "$here/golden/${GOLDEN:-$name}/$file")
   done
-  if ! "$compare" "${pairs[@]}" | sed "s|^$captures/|$name/|"; then
+  if [ ${#pairs[@]} -gt 0 ] && ! "$compare" "${pairs[@]}" | sed "s|^$captures/|$name/|"; then
     failed=1
   fi
 fi
