@@ -1,6 +1,6 @@
 #pragma once
-// The rectangle that a text draw brackets with the mask and with the
-// subtraction passes: the part of the draw area the text can reach.
+// The rectangle that a text draw brackets with the mask: the part of the
+// draw area the text can reach.
 
 #include "platform/win32/windows/window_types.h"
 

@@ -47,21 +47,26 @@ bool SubtractsInPasses(const FontHandleData& font) {
 }
 
 // Runs the path, inside the mask bracket when the mask is on and between
-// the subtraction passes when the device needs them.
+// the subtraction passes when the device needs them. The passes invert
+// the whole draw area, not the text's band: an edge, a second line or a
+// tall accent of scaled text reaches past the band, and a pixel drawn
+// there without the inversions would be added to instead of subtracted
+// from.
 template <typename Path>
 int DrawBracketed(const FontHandleData& font, FontDrawForm form, int x, int y, double yRate, int vertical,
                   const Path& path) {
   const bool masked = Mask_IsEnabled() != 0;
   const bool passes = SubtractsInPasses(font);
   if (!masked && !passes) return path();
+  const win32::RECT area = g_GraphicsState.drawArea;
   win32::RECT rect{};
-  if (!Font_DrawBracketRect(form, x, y, yRate, font.metrics.size, font.metrics.leadingAllowance, vertical,
-                            g_GraphicsState.drawArea, &rect))
+  if (!Font_DrawBracketRect(form, x, y, yRate, font.metrics.size, font.metrics.leadingAllowance, vertical, area,
+                            &rect))
     return 0;
   if (masked) Mask_DrawBegin(rect);
-  if (passes) Graphics_SubBlendEmu_Begin(rect);
+  if (passes) Graphics_SubBlendEmu_Begin(area);
   const int result = path();
-  if (passes) Graphics_SubBlendEmu_End(rect);
+  if (passes) Graphics_SubBlendEmu_End(area);
   if (masked) Mask_DrawEnd(rect);
   return result;
 }

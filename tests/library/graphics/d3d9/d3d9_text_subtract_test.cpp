@@ -151,10 +151,15 @@ TEST_F(D3D9TextSubtractTest, WithoutBlendOperationsTheDeviceSubtractsTextAsTheSo
 
 // Every form, antialiased too and at a part strength: the three passes on
 // a device without blend operations give what its blend operations give,
-// within one step (the ink is rounded once either way); the two
-// inversions cancel on the ground around the text.
+// within one step (the ink is rounded once either way), and the two
+// inversions cancel on the ground around the text. Among the cases, text
+// reaching past its line's band: an edge under a descender, a second line
+// and the accents of scaled text.
 TEST_F(D3D9TextSubtractTest, EveryFormSubtractsInPassesAsWithBlendOperations) {
   const std::uint32_t ink = ColorFormat_ScreenColor(kInk[0], kInk[1], kInk[2]);
+  const std::uint32_t white = ColorFormat_ScreenColor(255, 255, 255);
+  constexpr FontType kSmooth = kFontTypeAntialiasBit;
+  constexpr FontType kSmoothEdged = kFontTypeAntialiasBit | kFontTypeEdgeBit;
   const struct {
     const char* name;
     FontSpec font;
@@ -162,14 +167,15 @@ TEST_F(D3D9TextSubtractTest, EveryFormSubtractsInPassesAsWithBlendOperations) {
     std::function<int(int)> draw;
   } cases[] = {
       {"plain", {0, 0, 0}, 255, DrawPlain},
-      {"plain antialiased at 160", {kFontTypeAntialiasBit, 0, 0}, 160, DrawPlain},
-      {"edged 4", {kFontTypeEdgeBit, 4, 0}, 255, DrawPlain},
-      {"italic", {kFontTypeAntialiasBit, 0, 1}, 255, [&](int f) { return Font_DrawStringWide(6, 8, u"jgyfW|_", -1, ink, f, 0, 0); }},
-      {"italic edged", {kFontTypeAntialiasBit | kFontTypeEdgeBit, 3, 1}, 255, [&](int f) { return Font_DrawStringWide(6, 8, u"jgyfW|_", -1, ink, f, 0xFFFFFF, 0); }},
+      {"plain antialiased at 160", {kSmooth, 0, 0}, 160, DrawPlain},
+      {"edged descenders, italic", {kSmoothEdged, 3, 1}, 255,
+       [&](int f) { return Font_DrawStringWide(6, 8, u"jgyp|_", -1, ink, f, white, 0); }},
+      {"two lines", {kSmooth, 0, 0}, 255,
+       [&](int f) { return Font_DrawStringWide(6, 8, u"ab\njg", -1, ink, f, 0, 0); }},
       {"vertical", {0, 0, 0}, 255, [&](int f) { return Font_DrawStringWide(120, 4, u"引く", -1, ink, f, 0, 1); }},
-      {"scaled", {kFontTypeAntialiasBit, 0, 0}, 255,
-       [&](int f) { return Font_DrawStringScaledWide(4.5f, 20, 1.5, 2.0, u"Sub", -1, ink, f, 0, 0); }},
-      {"rotated", {kFontTypeAntialiasBit, 0, 0}, 200,
+      {"scaled accents", {kSmooth, 0, 0}, 255,
+       [&](int f) { return Font_DrawStringScaledWide(6.5f, 8, 1.5, 2.0, u"ÅÇÉg", -1, ink, f, 0, 0); }},
+      {"rotated", {kSmooth, 0, 0}, 200,
        [&](int f) { return Font_DrawStringRotatedWide(60, 40, 1, 1, 20, 12, 0.4, ink, f, 0, 0, u"Sub", -1); }},
   };
   for (const auto& c : cases) {
@@ -181,11 +187,16 @@ TEST_F(D3D9TextSubtractTest, EveryFormSubtractsInPassesAsWithBlendOperations) {
     const int changed = static_cast<int>(
         std::count_if(native.begin(), native.end(), [](std::uint32_t p) { return p != Packed(kGround); }));
     EXPECT_GT(changed, 100);
-    const PathDifference d = ComparePictures(native, passes, kWidth);
-    EXPECT_EQ(d.beyond, 0) << "first " << d.first;
     int worst = 0;
-    for (std::size_t i = 0; i < native.size(); ++i) worst = std::max(worst, WorstChannel(native[i], passes[i]));
-    EXPECT_LE(worst, 1);
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < native.size(); ++i) {
+      const int d = WorstChannel(native[i], passes[i]);
+      if (d > worst) {
+        worst = d;
+        first = i;
+      }
+    }
+    EXPECT_LE(worst, 1) << "at (" << first % kWidth << "," << first / kWidth << ")";
   }
 }
 
