@@ -1,7 +1,8 @@
 // The UTF-16 drawing calls: the checks every draw makes, the bracket of
 // the mask and of the subtraction passes when either is needed, and the
-// path chosen by the font's kind of glyph cache. A text drawn on the software path counts as one draw call of the
-// frame (the back ends count their own batches).
+// path chosen by the font's kind of glyph cache. A text drawn on the
+// software path counts as one draw call of the frame (the back ends count
+// their own batches).
 
 #include <algorithm>
 #include <cmath>

@@ -76,7 +76,8 @@ class D3D9TextSubtractTest : public GraphicsTest {
       Graphics_DrawState_SetBlend(kBlendNone, 255);
       Graphics_Prim_FillBox(0, 0, kWidth, kHeight, ColorFormat_ScreenColor(kGround[0], kGround[1], kGround[2]));
       const FontCreateSettings settings{0, 0};
-      const int font = Font_CreateHandleFromFace(&settings, u"IPAGothic", 24, 4, spec.type, 0, spec.edgeSize, spec.italic, -1, 0);
+      const int font =
+          Font_CreateHandleFromFace(&settings, u"IPAGothic", 24, 4, spec.type, 0, spec.edgeSize, spec.italic, -1, 0);
       EXPECT_GE(font, 0);
       EXPECT_EQ(Font_IsHandleCachedInTexture(font), device ? 1 : 0);
       Graphics_DrawState_SetTint(255, 255, 255);
