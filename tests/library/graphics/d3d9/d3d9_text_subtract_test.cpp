@@ -91,7 +91,7 @@ class D3D9TextSubtractTest : public GraphicsTest {
       EXPECT_EQ(parameter, param);
       Font_DeleteHandle(font);
       Graphics_DrawState_SetBlend(kBlendNone, 255);
-      out = ReadScreen();
+      out = ReadTargetRect(-1, kWidth, kHeight);
       g_SystemWin.started = 0;
     } else {
       ADD_FAILURE() << "Direct3D 9 did not start: " << d3d9::LastDeviceFailure();
@@ -101,22 +101,6 @@ class D3D9TextSubtractTest : public GraphicsTest {
     return out;
   }
 
- private:
-  static PathPicture ReadScreen() {
-    PathPicture out;
-    const win32::RECT rect{0, 0, kWidth, kHeight};
-    BaseImage image{};
-    if (Graphics_DrawTarget_LockRead(&rect, &image, -1, -1, -1, 1, 0) < 0) return out;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        int r = 0, g = 0, b = 0;
-        BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
-        out.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-                      static_cast<std::uint32_t>(b));
-      }
-    Graphics_DrawTarget_Unlock();
-    return out;
-  }
 };
 
 std::uint32_t Packed(const int (&c)[3]) {
