@@ -82,7 +82,8 @@ void ImageFilter_ClearRect(ObjectHandle graph, int x, int y, int width, int heig
 }
 
 int ImageFilter_GetSourceImage(ObjectHandle handle, BaseImage* image, const int* rect) {
-  if (handle != kImageFilterScreen && Graphics_Graph_Lookup(handle) == nullptr) return -1;
+  GraphHandleData* graph = handle != kImageFilterScreen ? Graphics_Graph_Lookup(handle) : nullptr;
+  if (handle != kImageFilterScreen && graph == nullptr) return -1;
   int whole[4] = {0, 0, 0, 0};
   if (rect == nullptr) {
     if (Graphics_Graph_QuerySize(handle, &whole[2], &whole[3]) < 0) return -1;
@@ -94,7 +95,6 @@ int ImageFilter_GetSourceImage(ObjectHandle handle, BaseImage* image, const int*
     Log_Add(u"フィルター用のメモリ確保に失敗しました\n");
     return -1;
   }
-  GraphHandleData* graph = handle != kImageFilterScreen ? Graphics_Graph_Lookup(handle) : nullptr;
   const bool onDevice = graph != nullptr && graph->original != nullptr && graph->original->request.hardware != 0;
   const bool copied = onDevice ? CopyPieces(handle, graph, rect, image)
                                : CopyLocked(handle, win32::RECT{rect[0], rect[1], rect[2], rect[3]}, 0, 0, 0, image);
