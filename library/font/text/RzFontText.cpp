@@ -1,7 +1,8 @@
-// The UTF-16 drawing calls: the checks every draw makes, the mask bracket
-// when the mask is on, and the path chosen by the font's kind of glyph
-// cache. A text drawn on the software path counts as one draw call of the
-// frame (the back ends count their own batches).
+// The UTF-16 drawing calls: the checks every draw makes, the bracket of
+// the mask and of the subtraction passes when either is needed, and the
+// path chosen by the font's kind of glyph cache. A text drawn on the
+// software path counts as one draw call of the frame (the back ends count
+// their own batches).
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "library/font/text/RzFontDrawBracket.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/prim/RzGraphicsBegin2D.h"
+#include "library/graphics/prim/RzGraphicsSubBlendEmu.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/mask/RzMask.h"
 
@@ -38,18 +40,35 @@ FontHandleData* BeginDraw(const char16_t* text, int length, int handle, int* res
   return font;
 }
 
-// Runs the path, inside the mask bracket when the mask is on.
+// A device without blend operations subtracts in passes around the draw;
+// only the texture path draws on the device.
+bool SubtractsInPasses(const FontHandleData& font) {
+  const GraphicsState& g = g_GraphicsState;
+  return g.blendMode == kBlendSubtract && g.blendOperationsSupported == 0 && font.cacheInTexture != 0;
+}
+
+// Runs the path, inside the mask bracket when the mask is on and between
+// the subtraction passes when the device needs them. The passes invert
+// the whole draw area, not the text's band: an edge, a second line or a
+// tall accent of scaled text reaches past the band, and a pixel drawn
+// there without the inversions would be added to instead of subtracted
+// from.
 template <typename Path>
-int DrawMasked(const FontHandleData& font, FontDrawForm form, int x, int y, double yRate, int vertical,
-               const Path& path) {
-  if (Mask_IsEnabled() == 0) return path();
+int DrawBracketed(const FontHandleData& font, FontDrawForm form, int x, int y, double yRate, int vertical,
+                  const Path& path) {
+  const bool masked = Mask_IsEnabled() != 0;
+  const bool passes = SubtractsInPasses(font);
+  if (!masked && !passes) return path();
+  const win32::RECT area = g_GraphicsState.drawArea;
   win32::RECT rect{};
-  if (!Font_DrawBracketRect(form, x, y, yRate, font.metrics.size, font.metrics.leadingAllowance, vertical,
-                            g_GraphicsState.drawArea, &rect))
+  if (!Font_DrawBracketRect(form, x, y, yRate, font.metrics.size, font.metrics.leadingAllowance, vertical, area,
+                            &rect))
     return 0;
-  Mask_DrawBegin(rect);
+  if (masked) Mask_DrawBegin(rect);
+  if (passes) Graphics_SubBlendEmu_Begin(area);
   const int result = path();
-  Mask_DrawEnd(rect);
+  if (passes) Graphics_SubBlendEmu_End(area);
+  if (masked) Mask_DrawEnd(rect);
   return result;
 }
 
@@ -88,7 +107,7 @@ int Font_DrawStringWide(int x, int y, const char16_t* text, int units, std::uint
   int result = 0;
   FontHandleData* font = BeginDraw(text, units, handle, &result);
   if (font == nullptr) return result;
-  return DrawMasked(*font, FontDrawForm::Plain, x, y, 1.0, flag, [&] {
+  return DrawBracketed(*font, FontDrawForm::Plain, x, y, 1.0, flag, [&] {
     if (font->cacheInTexture != 0)
       return Font_Hardware_DrawString(font, x, y, static_cast<float>(x), static_cast<float>(y), 1, text, units,
                                       color, edgeColor, flag);
@@ -103,7 +122,7 @@ int Font_DrawStringScaledWide(float x, float y, double xRate, double yRate, cons
   FontHandleData* font = BeginDraw(text, units, handle, &result);
   if (font == nullptr) return result;
   const int whole[2] = {Trunc(x), Trunc(y)};
-  return DrawMasked(*font, FontDrawForm::Scaled, whole[0], whole[1], yRate, flag, [&] {
+  return DrawBracketed(*font, FontDrawForm::Scaled, whole[0], whole[1], yRate, flag, [&] {
     if (font->cacheInTexture != 0)
       return Font_Hardware_DrawStringScaled(whole[0], whole[1], x, y, 0, xRate, yRate, text, units, color, font,
                                             edgeColor, flag);
@@ -119,7 +138,7 @@ int Font_DrawStringRotatedWide(int x, int y, double xRate, double yRate, double 
   int result = 0;
   FontHandleData* font = BeginDraw(text, units, handle, &result);
   if (font == nullptr) return result;
-  return DrawMasked(*font, FontDrawForm::Rotated, x, y, yRate, flag, [&] {
+  return DrawBracketed(*font, FontDrawForm::Rotated, x, y, yRate, flag, [&] {
     if (font->cacheInTexture != 0)
       return Font_Hardware_DrawStringRotated(x, y, 0.0f, 0.0f, 1, xRate, yRate, centreX, centreY, angle, text,
                                              units, color, font, edgeColor, flag);

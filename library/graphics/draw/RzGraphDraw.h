@@ -13,6 +13,7 @@
 
 #include "library/core/handles/RzHandle.h"
 #include "library/graphics/graph/RzGraphRecord.h"
+#include "library/image/base/RzBaseImage.h"
 
 namespace RuZiv {
 
@@ -45,6 +46,10 @@ struct GraphTransformedDraw {
 // transparent colour or alpha. -1 before the layer has started.
 int Graphics_Graph_DrawAt(int x, int y, ObjectHandle graph, int transparent);
 int Graphics_Graph_DrawAtF(float x, float y, ObjectHandle graph, int transparent);
+// The image drawn at (x, y) through a graph made from it (the current
+// creation settings) and deleted after the draw; its alpha, when it has
+// one, is honoured. Always 0.
+int Graphics_BaseImage_DrawAt(int x, int y, const BaseImage* image);
 // Corners given the wrong way round mirror the graph.
 int Graphics_Graph_DrawStretched(int x1, int y1, int x2, int y2, ObjectHandle graph, int transparent);
 int Graphics_Graph_DrawStretchedF(float x1, float y1, float x2, float y2, ObjectHandle graph, int transparent);

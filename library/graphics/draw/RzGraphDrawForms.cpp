@@ -1,6 +1,7 @@
-// The direct forms: at a position, stretched, rotated, onto four corners
-// and through a vertex list. Each runs the shared checks, then hands the
-// draw to the back end or the rasteriser by the graph's kind.
+// The direct forms: at a position (a base image too, through a graph made
+// for the draw), stretched, rotated, onto four corners and through a
+// vertex list. Each runs the shared checks, then hands the draw to the
+// back end or the rasteriser by the graph's kind.
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +9,11 @@
 
 #include "library/core/numeric/RzMath.h"
 #include "library/core/system/RzSystem.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/draw/RzGraphDraw_Internal.h"
+#include "library/graphics/graph/RzGraphCreate.h"
 
 namespace RuZiv {
 
@@ -51,6 +54,14 @@ int Graphics_Graph_DrawAtF(float x, float y, ObjectHandle graph, int transparent
     if (c.hardware) return Graphics_Hardware_DrawGraphAt(ix, iy, x, y, c.graph, c.blendGraph, transparent, 0);
     return Graphics_Soft_DrawGraphAt(ix, iy, c.graph, transparent);
   });
+}
+
+int Graphics_BaseImage_DrawAt(int x, int y, const BaseImage* image) {
+  const ObjectHandle graph = Graphics_Graph_CreateFromBaseImage(image, nullptr, 0, 0);
+  if (graph < 0) return 0;
+  Graphics_Graph_DrawAt(x, y, graph, image->format.alphaMask != 0 ? 1 : 0);
+  Graphics_Graph_Delete(graph);
+  return 0;
 }
 
 namespace {

@@ -48,7 +48,11 @@ int ImageFilter_Hardware_CopyResult(ImageFilterRun* run, ObjectHandle work, int 
   if (g_GraphicsHardware.activeApi != kGraphicsApiD3D9 && g_GraphicsHardware.activeApi != kGraphicsApiD3D11) {
     return 0;
   }
-  if (lastResult < 0 || g_GraphicsState.shadersAvailable == 0) return 0;
+  if (lastResult < 0) return 0;
+  // Without shaders Direct3D 9 hands every pass the destination itself;
+  // Direct3D 11 still works through its work textures, whose result the
+  // processor's pass left there.
+  if (g_GraphicsHardware.activeApi == kGraphicsApiD3D9 && g_GraphicsState.shadersAvailable == 0) return 0;
   if (work == run->destination && !(run->useWorkTarget == 1 && run->source == run->destination)) return 0;
   const int destX = run->destPos[0];
   const int destY = run->destPos[1];

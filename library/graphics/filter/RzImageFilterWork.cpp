@@ -5,34 +5,43 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/filter/RzImageFilter.h"
 #include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/screen/RzGraphicsCapture.h"
 
 namespace RuZiv {
 
 namespace {
 
-// The memory image behind a handle: the screen's or a software graph's.
-// Hardware graphs are read through the back end's locks, which are not
-// built yet: they give null.
-MEMIMG* SoftImageOf(ObjectHandle handle) {
-  if (handle == kImageFilterScreen) return &g_GraphicsState.softScreens[0];
-  GraphHandleData* graph = Graphics_Graph_Lookup(handle);
-  if (graph == nullptr || graph->original == nullptr || graph->original->request.hardware != 0) return nullptr;
-  return Graphics_Graph_SoftImage(graph);
+inline constexpr int kBlendCopyAll = 14;
+
+// Copies the rectangle `area` of the handle's piece `part` (0 for the
+// screen and graphs in memory) into the image at (x, y), through a read
+// lock of the target. False when the lock fails.
+bool CopyLocked(ObjectHandle handle, const win32::RECT& area, int part, int x, int y, BaseImage* image) {
+  BaseImage locked{};
+  if (Graphics_DrawTarget_LockRead(&area, &locked, handle, 0, 0, 1, part) < 0) return false;
+  const bool copied = BaseImage_CopyRect(0, 0, area.right - area.left, area.bottom - area.top, x, y, &locked,
+                                         image) >= 0;
+  Graphics_DrawTarget_Unlock();
+  return copied;
 }
 
-// A base-image view of the memory image's pixels.
-bool ViewOf(MEMIMG* image, BaseImage* view) {
-  if (image == nullptr || image->pixels == nullptr || image->shared == nullptr) return false;
-  *view = BaseImage{};
-  view->format = *image->shared->format;
-  view->width = image->width;
-  view->height = image->height;
-  view->pitch = image->shared->pitch;
-  view->pixels = image->pixels;
+// A graph on the device is held in pieces, one texture each: every piece
+// that meets the rectangle is read on its own into its place.
+bool CopyPieces(ObjectHandle handle, GraphHandleData* graph, const int* rect, BaseImage* image) {
+  for (int part = 0; part < graph->image.hardware.drawTileCount; ++part) {
+    const GraphDrawTile& piece = Graph_DrawTiles(graph)[part];
+    const win32::RECT area{std::max(rect[0], piece.drawX), std::max(rect[1], piece.drawY),
+                           std::min(rect[2], piece.drawX + piece.width), std::min(rect[3], piece.drawY + piece.height)};
+    if (area.left >= area.right || area.top >= area.bottom) continue;
+    if (!CopyLocked(handle, area, part, area.left - rect[0], area.top - rect[1], image)) return false;
+  }
   return true;
 }
 
@@ -40,14 +49,18 @@ void ReleaseIfAllocated(BaseImage* image) {
   if (image->pixels != nullptr) BaseImage_Release(image);
 }
 
-// The screen takes the image as it is, colour and alpha unchanged.
+// The screen takes the image as it is, colour and alpha unchanged: on the
+// device drawn in blend mode 14, which writes both; the software screen,
+// whose rasteriser has no such mode, takes the pixels directly.
 void WriteToScreen(ImageFilterRun* run) {
   int mode = 0;
   int parameter = 0;
   Graphics_DrawState_GetBlend(&mode, &parameter);
-  Graphics_DrawState_SetBlend(14, 255);
+  Graphics_DrawState_SetBlend(kBlendCopyAll, 255);
   MEMIMG* screen = &g_GraphicsState.softScreens[0];
-  if (screen->pixels != nullptr) {
+  if (Graphics_DrawsOnHardware()) {
+    Graphics_BaseImage_DrawAt(run->destPos[0], run->destPos[1], &run->destImage);
+  } else if (screen->pixels != nullptr) {
     const int width = std::min(run->workWidth, screen->width - run->destPos[0]);
     const int height = std::min(run->workHeight, screen->height - run->destPos[1]);
     if (width > 0 && height > 0) {
@@ -69,7 +82,8 @@ void ImageFilter_ClearRect(ObjectHandle graph, int x, int y, int width, int heig
 }
 
 int ImageFilter_GetSourceImage(ObjectHandle handle, BaseImage* image, const int* rect) {
-  if (handle != kImageFilterScreen && Graphics_Graph_Lookup(handle) == nullptr) return -1;
+  GraphHandleData* graph = handle != kImageFilterScreen ? Graphics_Graph_Lookup(handle) : nullptr;
+  if (handle != kImageFilterScreen && graph == nullptr) return -1;
   int whole[4] = {0, 0, 0, 0};
   if (rect == nullptr) {
     if (Graphics_Graph_QuerySize(handle, &whole[2], &whole[3]) < 0) return -1;
@@ -81,9 +95,10 @@ int ImageFilter_GetSourceImage(ObjectHandle handle, BaseImage* image, const int*
     Log_Add(u"フィルター用のメモリ確保に失敗しました\n");
     return -1;
   }
-  BaseImage view{};
-  if (!ViewOf(SoftImageOf(handle), &view) || rect[0] < 0 || rect[1] < 0 || rect[2] > view.width ||
-      rect[3] > view.height || BaseImage_CopyRect(rect[0], rect[1], width, height, 0, 0, &view, image) < 0) {
+  const bool onDevice = graph != nullptr && graph->original != nullptr && graph->original->request.hardware != 0;
+  const bool copied = onDevice ? CopyPieces(handle, graph, rect, image)
+                               : CopyLocked(handle, win32::RECT{rect[0], rect[1], rect[2], rect[3]}, 0, 0, 0, image);
+  if (!copied) {
     BaseImage_Release(image);
     return -1;
   }

@@ -20,28 +20,42 @@ bool Inside(const win32::RECT& r, int width, int height) {
          r.bottom <= height;
 }
 
-// The rectangle of a hardware graph moved to where the graph lies in its
-// texture (a derived graph shows a part of another's): the back ends read
-// texture pixels.
-win32::RECT InTexture(const win32::RECT& rect, GraphHandleData* graph, int mipLevel) {
-  if (graph == nullptr || graph->original == nullptr || graph->original->request.hardware == 0 ||
-      graph->image.hardware.drawTileCount < 1)
-    return rect;
-  const GraphDrawTile& tile = Graph_DrawTiles(graph)[0];
-  const int dx = (tile.texX - tile.drawX) >> mipLevel;
-  const int dy = (tile.texY - tile.drawY) >> mipLevel;
+// Whether the target is a hardware graph held in pieces. A piece is the
+// part of the graph one texture holds: a derived graph shows a part of
+// another's, a large one is tiled.
+bool HasPieces(const GraphHandleData* graph) {
+  return graph != nullptr && graph->original != nullptr && graph->original->request.hardware != 0 &&
+         graph->image.hardware.drawTileCount > 0;
+}
+
+// Piece `part` of such a graph, or null (another target, or no such part).
+const GraphDrawTile* PieceOf(GraphHandleData* graph, int part) {
+  if (!HasPieces(graph) || part < 0 || part >= graph->image.hardware.drawTileCount) return nullptr;
+  return &Graph_DrawTiles(graph)[part];
+}
+
+// Whether the rectangle stays in the piece, at the mip level's scale:
+// beyond it the piece's texture holds what is no part of the graph there.
+// (A graph of one piece is wholly that piece.)
+bool WithinPiece(const win32::RECT& r, const GraphHandleData* graph, const GraphDrawTile& piece, int mipLevel) {
+  if (graph->image.hardware.drawTileCount == 1) return true;
+  return r.left >= piece.drawX >> mipLevel && r.top >= piece.drawY >> mipLevel &&
+         r.right <= (piece.drawX + piece.width) >> mipLevel && r.bottom <= (piece.drawY + piece.height) >> mipLevel;
+}
+
+// The rectangle moved to where the piece lies in its texture: the back
+// ends read texture pixels.
+win32::RECT InTexture(const win32::RECT& rect, const GraphDrawTile* piece, int mipLevel) {
+  if (piece == nullptr) return rect;
+  const int dx = (piece->texX - piece->drawX) >> mipLevel;
+  const int dy = (piece->texY - piece->drawY) >> mipLevel;
   return win32::RECT{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
 }
 
-// The texture entry the rectangle was moved into: that of the graph's
-// first piece, which need not be the image's first texture when a graph
-// shows a part of a tiled one; `named` for a graph without pieces.
-int TextureOfFirstPiece(GraphHandleData* graph, int named) {
-  if (graph == nullptr || graph->original == nullptr || graph->original->request.hardware == 0 ||
-      graph->image.hardware.drawTileCount < 1)
-    return named;
-  const GraphTextureTile* tile = Graph_DrawTiles(graph)[0].tile;
-  return tile != nullptr ? static_cast<int>(tile - Graph_Tiles(graph->original)) : named;
+// The texture entry of the piece; `named` for a target without pieces.
+int TextureOfPiece(GraphHandleData* graph, const GraphDrawTile* piece, int named) {
+  if (piece == nullptr || piece->tile == nullptr) return named;
+  return static_cast<int>(piece->tile - Graph_Tiles(graph->original));
 }
 
 }  // namespace
@@ -65,8 +79,10 @@ int Graphics_DrawTarget_LockRead(const win32::RECT* rect, BaseImage* image, Obje
   if (!Inside(*rect, width, height)) return -1;
 
   if (Graphics_DrawsOnHardware()) {
-    const TargetLockRequest request{InTexture(*rect, graph, mipLevel), image, target, graph, surfaceIndex, mipLevel,
-                                    {flag1, TextureOfFirstPiece(graph, flag2)}};
+    const GraphDrawTile* piece = PieceOf(graph, flag2);
+    if (HasPieces(graph) && (piece == nullptr || !WithinPiece(*rect, graph, *piece, mipLevel))) return -1;
+    const TargetLockRequest request{InTexture(*rect, piece, mipLevel), image, target, graph, surfaceIndex, mipLevel,
+                                    {flag1, TextureOfPiece(graph, piece, flag2)}};
     if (Graphics_Hardware_LockTarget(&request) < 0) return -1;
   } else {
     MEMIMG* source = graph != nullptr ? Graphics_Graph_SoftImage(graph) : &g.softScreens[0];

@@ -34,8 +34,12 @@ inline constexpr int kScreenSaveDds = 3;
 inline constexpr ObjectHandle kDefaultDepthGraph = -2;
 
 // `target` -1 is the current draw target with its surface and mip level;
-// otherwise a surface or mip level of -1 means 0. 0, or -1 for a rectangle
-// outside the target (or empty) or a failed hardware lock.
+// otherwise a surface or mip level of -1 means 0. For a graph on the
+// device `flag2` names the piece read (a graph is held in pieces, one
+// texture each: Graph_DrawTiles); the rectangle, in the graph's own
+// pixels, must lie within that piece. 0, or -1 for a rectangle outside the
+// target (or empty) or its piece, a piece the graph lacks or a failed
+// hardware lock.
 int Graphics_DrawTarget_LockRead(const win32::RECT* rect, BaseImage* image, ObjectHandle target, int surfaceIndex,
                                  int mipLevel, int flag1, int flag2);
 

@@ -719,6 +719,7 @@ void RestoreDeviceSwitches() {
   g_recordingDevices = false;
   g_capsProfile = CapsProfile::Current;
   g_reportedPixelShaderVersion = 0;
+  TakeAwayBlendOperations(false);
 }
 
 std::string LastDeviceFailure() {

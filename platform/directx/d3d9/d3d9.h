@@ -870,6 +870,11 @@ void UseRecordingDevices(bool recording);
 enum class CapsProfile { Current, FixedFunctionOnly };
 void SetCapsProfile(CapsProfile profile);
 D3DCAPS9 CapsOf(CapsProfile profile);
+// Tests: the adapter and the drawing devices report no
+// D3DPMISCCAPS_BLENDOP, and drawing devices blend by addition whatever
+// D3DRS_BLENDOP and D3DRS_BLENDOPALPHA say, as a card without blend
+// operations does.
+void TakeAwayBlendOperations(bool takenAway);
 // The multisample types the drawing device makes surfaces of: 2 and 4
 // samples a pixel (what every OpenGL 3.3 driver offers), one quality level
 // each.
@@ -902,8 +907,8 @@ void FailBufferCreations(int afterSuccesses);
 void MakeRecordingShaders(bool make);
 const std::string* RecordingShaderCode(const void* shader, bool pixel);
 int RecordingShadersAlive();
-// Back to drawing devices with the current profile, every format offered
-// and 9Ex devices made.
+// Back to drawing devices with the current profile, every format and the
+// blend operations offered and 9Ex devices made.
 void RestoreDeviceSwitches();
 // Why the last device creation failed (one line), empty after a success.
 std::string LastDeviceFailure();

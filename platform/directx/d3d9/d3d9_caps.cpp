@@ -2,7 +2,17 @@
 
 #include "platform/directx/d3d9/d3d9.h"
 
+#include <atomic>
+
 namespace d3d9 {
+
+namespace {
+
+std::atomic<bool> g_blendOperationsTakenAway{false};
+
+}  // namespace
+
+void TakeAwayBlendOperations(bool takenAway) { g_blendOperationsTakenAway = takenAway; }
 
 D3DCAPS9 CapsOf(CapsProfile profile) {
   D3DCAPS9 caps{};
@@ -10,7 +20,8 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   caps.Caps2 = D3DCAPS2_DYNAMICTEXTURES;
   caps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
   caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-  caps.PrimitiveMiscCaps = D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_BLENDOP;
+  caps.PrimitiveMiscCaps = D3DPMISCCAPS_COLORWRITEENABLE;
+  if (!g_blendOperationsTakenAway) caps.PrimitiveMiscCaps |= D3DPMISCCAPS_BLENDOP;
   caps.RasterCaps = D3DPRASTERCAPS_SCISSORTEST;
   caps.TextureCaps =
       D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP | D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_VOLUMEMAP;

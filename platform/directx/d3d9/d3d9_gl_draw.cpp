@@ -308,6 +308,8 @@ void Device::ApplyStates() {
   ApplyBothForms(r[D3DRS_SRCBLEND], &t.sourceColour, &t.destColour);
   ApplyBothForms(r[D3DRS_SEPARATEALPHABLENDENABLE] != 0 ? r[D3DRS_SRCBLENDALPHA] : r[D3DRS_SRCBLEND],
                  &t.sourceAlpha, &t.destAlpha);
+  // A card without blend operations only adds.
+  if ((CapsOf(profile_).PrimitiveMiscCaps & D3DPMISCCAPS_BLENDOP) == 0) t.colourOp = t.alphaOp = GL_FUNC_ADD;
   const DWORD mask = r[D3DRS_COLORWRITEENABLE];
   for (int i = 0; i < 8; ++i) {
     blend.targets[i].enable = t.enable;

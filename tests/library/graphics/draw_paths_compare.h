@@ -117,17 +117,17 @@ inline RuZiv::ObjectHandle MakePatternGraph(int width, int height, bool blendGra
   });
 }
 
-// The top-left `side` x `side` pixels of a target (of a cube graph's face
-// `surfaceIndex`), read through the front end's lock; empty when it cannot
-// be locked.
-inline PathPicture ReadTargetPicture(RuZiv::ObjectHandle target, int side, int surfaceIndex = 0) {
+// The top-left `width` x `height` pixels of a target (of a cube graph's
+// face `surfaceIndex`; -1: the current draw target), read through the
+// front end's lock; empty when it cannot be locked.
+inline PathPicture ReadTargetRect(RuZiv::ObjectHandle target, int width, int height, int surfaceIndex = 0) {
   using namespace RuZiv;
   PathPicture out;
-  const win32::RECT rect{0, 0, side, side};
+  const win32::RECT rect{0, 0, width, height};
   BaseImage image{};
   if (Graphics_DrawTarget_LockRead(&rect, &image, target, surfaceIndex, 0, 0, 0) < 0) return out;
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       int r = 0, g = 0, b = 0;
       BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
       out.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
@@ -135,6 +135,11 @@ inline PathPicture ReadTargetPicture(RuZiv::ObjectHandle target, int side, int s
     }
   Graphics_DrawTarget_Unlock();
   return out;
+}
+
+// Its top-left `side` x `side` pixels.
+inline PathPicture ReadTargetPicture(RuZiv::ObjectHandle target, int side, int surfaceIndex = 0) {
+  return ReadTargetRect(target, side, side, surfaceIndex);
 }
 
 // The red byte of each of those pixels.

@@ -1,7 +1,8 @@
 // The texture path on the recording Direct3D 11 device: which graph draw
 // each glyph reaches for each form (the device's draws are recorded by
 // name), spaces passed over, edge and body layers, the draw area, tint and
-// graph count as they were, and -1 when the device is gone.
+// graph count as they were, the subtraction passes of a device without
+// blend operations, and -1 when the device is gone.
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,44 @@ TEST_F(TexturePathTest, EachFormDrawsEveryVisibleGlyphOnce) {
     Graphics_DrawState_SetTint(255, 255, 255);
     Font_DeleteHandle(handle);
   }
+}
+
+// On a device without blend operations a subtracted string lies between
+// one pair of inversions (the passes that make subtraction of addition),
+// not a pair around every glyph: its glyphs, edge and body, are drawn
+// together in between. A font cached in memory takes no passes.
+TEST_F(TexturePathTest, SubtractedTextLiesBetweenOnePairOfInversions) {
+  const int handle = MakeFont(1);
+  ASSERT_EQ(Graphics_DrawArea_Apply(2, 3, 300, 200), 0);
+  ASSERT_EQ(Graphics_DrawState_SetBlend(kBlendSubtract, 120), 0);
+  const std::vector<std::string> glyphs(6, "Graphics_D3D11_DrawGraphAt");
+  std::vector<std::string> between = glyphs;
+  between.insert(between.begin(), "Graphics_D3D11_FillBox");
+  between.push_back("Graphics_D3D11_FillBox");
+  const auto draws = [] {
+    std::vector<std::string> out;
+    for (const std::string& call : CallTrace_Get())
+      if (call == "Graphics_D3D11_FillBox" || call == "Graphics_D3D11_DrawGraphAt") out.push_back(call);
+    return out;
+  };
+  for (const int supported : {1, 0}) {
+    SCOPED_TRACE(supported);
+    g_GraphicsState.blendOperationsSupported = supported;
+    CallTrace_Clear();
+    EXPECT_EQ(Font_DrawStringWide(10, 10, u"ABC", -1, kWhite, handle, 0xFF0000, 0), 0);
+    EXPECT_EQ(draws(), supported != 0 ? glyphs : between);
+    EXPECT_EQ(g_GraphicsState.blendMode, kBlendSubtract);
+    EXPECT_EQ(g_GraphicsState.blendParam, 120);
+  }
+  const FontCreateSettings inMemory{1, 0};
+  const int memoryFont = Font_CreateHandleFromFace(&inMemory, u"IPAGothic", 16, 4, 0, 0, 2, 0, -1, 0);
+  ASSERT_GE(memoryFont, 0);
+  EXPECT_EQ(Font_IsHandleCachedInTexture(memoryFont), 0);
+  CallTrace_Clear();
+  Font_DrawStringWide(10, 10, u"ABC", -1, kWhite, memoryFont, 0, 0);
+  EXPECT_EQ(Count("Graphics_D3D11_FillBox"), 0);
+  Font_DeleteHandle(memoryFont);
+  Font_DeleteHandle(handle);
 }
 
 // A drawing path that cannot draw says so instead of reporting success.

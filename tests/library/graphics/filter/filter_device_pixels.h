@@ -102,12 +102,17 @@ class FilterSystemTest : public GraphicsTest {
   enum class Path { kSoftware, kDirect3D11, kDirect3D9 };
 
   // False (the test skipped) when the device path has no OpenGL context.
+  // Without `shaders` the filters work on the processor: Direct3D 9 starts
+  // as a card without programmable shaders; Direct3D 11, which has no such
+  // card, starts with its shaders and the front end is told they are not
+  // there.
   bool StartSystem(bool onDevice) { return StartSystem(onDevice ? Path::kDirect3D11 : Path::kSoftware); }
-  bool StartSystem(Path path) {
+  bool StartSystem(Path path, bool shaders = true) {
     directx::SetAvailable(directx::Interface::Direct3D11, path == Path::kDirect3D11);
     directx::SetAvailable(directx::Interface::Direct3D9, path == Path::kDirect3D9);
     d3d11::UseRecordingDevices(false);
     d3d9::UseRecordingDevices(false);
+    if (!shaders) d3d9::SetCapsProfile(d3d9::CapsProfile::FixedFunctionOnly);
     RuZiv::BaseImage_Initialize();
     RuZiv::g_GraphicsScreen.colorBits = 32;
     started_ = true;
@@ -121,7 +126,10 @@ class FilterSystemTest : public GraphicsTest {
       Skip(path);
       return false;
     }
-    EXPECT_EQ(RuZiv::g_GraphicsState.shadersAvailable, path != Path::kSoftware ? 1 : 0) << LogBytes();
+    EXPECT_EQ(RuZiv::g_GraphicsState.shadersAvailable,
+              path == Path::kDirect3D11 || (path == Path::kDirect3D9 && shaders) ? 1 : 0)
+        << LogBytes();
+    if (!shaders) RuZiv::g_GraphicsState.shadersAvailable = 0;
     return true;
   }
   void StopSystem() {
