@@ -597,8 +597,8 @@ TEST_F(ModelD3D9Draw, TheOutlineWidthSentIsMeasuredThroughTheWorldMatrix) {
 // lights, which the ordinary pair lights, and under four (and six), where
 // a device with shader 3.0 takes the six-light pair for the lit main pass:
 // its vertex shader of the list's skin class and the same pixel shader,
-// told to light them all; without shader 3.0 the ordinary pair lights
-// three.
+// told to light them all; without shader 3.0 the ordinary pair, whose
+// lit vertex shader lights from the vertex registers' switches.
 // The special types and drawing into a shadow map, unlit, keep their
 // ordinary vertex shader.
 TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
@@ -661,7 +661,7 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
     const char* name;
     int count;  // directional lights from slot 0
     bool shader30;
-    int lit;  // the lights the pixel shader is told to light
+    int lit;  // the lights the six-light pixel shader is told to light
     bool everyFeature;  // else with the first feature alone
   };
   const Lights lightings[] = {
@@ -706,13 +706,17 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
         const int sixLightSlot = Graphics_D3D9_ModelPerPixelVertexShaderSlot(fog + 4 * tangent + 8 * m);
         EXPECT_EQ(vertexSlot == sixLightSlot, sixLights && !unlit) << vertexSlot;
         pixelShaders[l] = g_D3D9StateCache.pixelShader;
-        if (!unlit) {
-          // The kinds of the lights the pixel shader lights: all of them
-          // with the six-light pair, else the first three.
+        if (!unlit && sixLights) {
+          // The kinds of the lights the six-light pair's pixel shader
+          // lights: all of them.
           float kinds[8];
           std::memcpy(kinds, g_D3D9ShaderConstantCache.blocks[3][0].data + kD3D9PsModelLightKinds * 16, sizeof kinds);
           for (int i = 0; i < 6; ++i)
             EXPECT_EQ(kinds[i], i < lights.lit ? 3.0f : 0.0f) << "light " << i;
+        } else if (!unlit) {
+          // The ordinary pair's lit vertex shader lights from the vertex
+          // registers' switches.
+          EXPECT_EQ(vertexSlot / 2 % 2, 1) << vertexSlot;
         }
         EXPECT_EQ(list.d3d9SystemVertices, nullptr) << "skinned on the CPU";
       }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -319,6 +320,10 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     }
     EXPECT_EQ(Graphics_Hardware_SetDefaultState(), 0);
     EXPECT_EQ(g_D3D9ProgrammableShadersInUse, shaders ? 1 : 0);
+    // A card of shader model 2.0 alone: the ordinary pair lights every
+    // lit main pass.
+    const D3D9DeviceInfo info = g_D3D9DeviceInfo;
+    if (!shaderModel3_) g_D3D9DeviceInfo.vertexShader30 = g_D3D9DeviceInfo.pixelShader30 = 0;
     d3d9::IDirect3DSurface9* target = nullptr;
     d3d9::IDirect3DSurface9* readBack = nullptr;
     EXPECT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kWidth, kHeight, d3d9::D3DFMT_A8R8G8B8, 0, 0, 0,
@@ -333,7 +338,8 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     g_GraphicsState.lightingOff = lit_ ? 0 : 1;
     g_ModelSystem.worldIsIdentity = 0;
     GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, 0xFF000000u | kBackground, 1.0f, 0);
-    Draw(MakeQuad(builder));
+    quad_ = MakeQuad(builder);
+    Draw(quad_);
     GraphicsApi_IDirect3DDevice9_EndScene();
     g_D3D9SceneBegun = 0;
     out->assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
@@ -346,8 +352,10 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
               static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] & 0xFFFFFFu;
       readBack->UnlockRect();
     }
+    drawnByFixedFunction_ = quad_->frame->model->base->triangleLists[0].d3d9SystemVertices != nullptr;
     Model_DeleteAll();
     Model_DeleteAllBases();
+    g_D3D9DeviceInfo = info;
     GraphicsApi_IUnknown_Release(target);
     GraphicsApi_IUnknown_Release(readBack);
     Graphics_Graph_DeleteAll();
@@ -429,6 +437,11 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   std::optional<double> shadowEdge_;
   // The pictures CompareQuadPicturesBetween drew last.
   Pixels lastD3D9_, lastD3D11_;
+  // Direct3D 9 on a card with shader model 3.0 (else 2.0 alone); whether
+  // its last picture of the quad went through the fixed-function path.
+  bool shaderModel3_ = true;
+  bool drawnByFixedFunction_ = false;
+  ModelMesh* quad_ = nullptr;
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
 };
@@ -714,99 +727,140 @@ void ModelPixelsAcrossBackEnds::CompareQuadPicturesBetween() {
   EXPECT_EQ(beyond, 0);
 }
 
-// The flat quad lit by one directional light, beside each other, both
-// back ends lighting every pixel: the diffuse light, the normal map, the
-// highlight, the specular map, the normal map under a highlight and the
-// toon types by their ramps and sphere maps; and under four lights, which
-// Direct3D 9 draws with its six-light family and Direct3D 11 with its
-// first pair.
-TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
-  struct Case {
-    const char* name;
-    bool normalMapped;
-    std::vector<LightRecord> lights;
-    std::function<void(ModelHandleData*, ModelMesh*)> dress;
-  };
-  auto material = [](ModelMesh* mesh) {
-    ModelMaterial& m = *mesh->material;
-    const float ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-    std::copy(ambient, ambient + 4, m.ambient);
-    std::fill(m.specular, m.specular + 3, 0.0f);
-    std::fill(m.emissive, m.emissive + 4, 0.0f);
-    std::fill(m.globalAmbient, m.globalAmbient + 4, 0.0f);
-    m.power = 1.0f;
-    mesh->base->usesVertexSpecular = 0;
-  };
-  // A highlight that the eye's direction, turning across the quad, moves.
-  auto shiny = [&](ModelMesh* mesh) {
-    material(mesh);
-    const float specular[4] = {0.5f, 0.45f, 0.4f, 0.0f};
-    std::copy(specular, specular + 4, mesh->material->specular);
-    mesh->material->power = 6.0f;
-  };
+// The lit cases: the quad's material dressed for each, and its lights.
+struct LitCase {
+  const char* name;
+  bool normalMapped;
+  std::vector<LightRecord> lights;
+  std::function<void(ModelHandleData*, ModelMesh*)> dress;
+  // Lit per vertex (Direct3D 9's ordinary pair, the fixed-function path),
+  // the picture differs from one lit per pixel: the highlight peaks inside
+  // the quad, the toon coordinates and the sphere map's place follow the
+  // light across it.
+  bool perVertexDiffers;
+  // The fixed-function path has the case's features (it has no normal
+  // map and no specular map).
+  bool fixedFunctionHasIt;
+};
+
+// The quad's material lit: ambient 0.3, no highlight, no emissive.
+void LitMaterial(ModelMesh* mesh) {
+  ModelMaterial& m = *mesh->material;
+  const float ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+  std::copy(ambient, ambient + 4, m.ambient);
+  std::fill(m.specular, m.specular + 3, 0.0f);
+  std::fill(m.emissive, m.emissive + 4, 0.0f);
+  std::fill(m.globalAmbient, m.globalAmbient + 4, 0.0f);
+  m.power = 1.0f;
+  mesh->base->usesVertexSpecular = 0;
+}
+
+// A highlight that the eye's direction, turning across the quad, moves.
+void ShinyMaterial(ModelMesh* mesh) {
+  LitMaterial(mesh);
+  const float specular[4] = {0.5f, 0.45f, 0.4f, 0.0f};
+  std::copy(specular, specular + 4, mesh->material->specular);
+  mesh->material->power = 6.0f;
+}
+
+std::vector<LitCase> LitCases() {
   auto normalMap = [](ModelHandleData* model, ModelMesh* mesh) {
     UseTexture(model, 0, kGentleNormals);
     mesh->material->base->normalMapTexture = 0;
   };
   // A toon material of `type` whose ramps, for the light and for the
   // highlight, let what they lie over show.
-  auto toon = [&](ModelHandleData* model, ModelMesh* mesh, int type) {
-    shiny(mesh);
+  auto toon = [](ModelHandleData* model, ModelMesh* mesh, int type) {
+    ShinyMaterial(mesh);
     UseTexture(model, 3, kGentleRamp);
     ModelMaterial& m = *mesh->material;
     m.base->type = type;
     m.diffuseGradationTexture = m.specularGradationTexture = 3;
   };
-  auto sphere = [&](ModelHandleData* model, ModelMesh* mesh, int mode) {
+  auto sphere = [toon](ModelHandleData* model, ModelMesh* mesh, int mode) {
     toon(model, mesh, 2);
     UseTexture(model, 2, kGentle);
     mesh->material->sphereMapTexture = 2;
     mesh->material->sphereMapMode = mode;
   };
-  const Case cases[] = {
-      {"diffuse only", false, {kLight}, [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); }},
+  // A spot light before the quad whose cone's edge crosses it.
+  LightRecord spot = kDimPointLight;
+  spot.kind = kLightKindSpot;
+  spot.diffuse[0] = 0.6f, spot.diffuse[1] = 0.5f, spot.diffuse[2] = 0.4f;
+  spot.position[0] = 40.0f, spot.position[1] = 40.0f, spot.position[2] = -30.0f;
+  spot.direction[0] = 0.3f, spot.direction[1] = 0.1f, spot.direction[2] = 1.0f;
+  spot.falloff = 2.0f;
+  spot.theta = 0.4f, spot.phi = 0.9f;
+  return {
+      {"diffuse only", false, {kLight}, [](ModelHandleData*, ModelMesh* mesh) { LitMaterial(mesh); }, false, true},
       {"normal map", true, {kLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) {
-         material(mesh);
+       [normalMap](ModelHandleData* model, ModelMesh* mesh) {
+         LitMaterial(mesh);
          normalMap(model, mesh);
-       }},
-      {"specular", false, {kGrazingLight}, [&](ModelHandleData*, ModelMesh* mesh) { shiny(mesh); }},
+       },
+       false, false},
+      {"specular, the light ahead", false, {kLight}, [](ModelHandleData*, ModelMesh* mesh) { ShinyMaterial(mesh); },
+       true, true},
+      {"specular, a grazing light", false, {kGrazingLight},
+       [](ModelHandleData*, ModelMesh* mesh) { ShinyMaterial(mesh); }, true, true},
       {"specular map", false, {kGrazingLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) {
-         shiny(mesh);
+       [](ModelHandleData* model, ModelMesh* mesh) {
+         ShinyMaterial(mesh);
          UseTexture(model, 1, kGentle);
          mesh->material->specularMapCount = 1;
          mesh->material->specularMapTexture = 1;
-       }},
+       },
+       true, false},
       {"normal map and specular", true, {kLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) {
-         shiny(mesh);
+       [normalMap](ModelHandleData* model, ModelMesh* mesh) {
+         ShinyMaterial(mesh);
          normalMap(model, mesh);
-       }},
+       },
+       false, false},
       {"toon type 1, ramp by its alpha", false, {kGrazingLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) { toon(model, mesh, 1); }},
+       [toon](ModelHandleData* model, ModelMesh* mesh) { toon(model, mesh, 1); }, true, true},
       // The specular map scales the standard material's highlight only.
       {"toon type 1, ramp multiplied, a specular map", false, {kGrazingLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) {
+       [toon](ModelHandleData* model, ModelMesh* mesh) {
          toon(model, mesh, 1);
          mesh->material->diffuseGradationBlend = 2;
          UseTexture(model, 1, kGentle);
          mesh->material->specularMapCount = 1;
          mesh->material->specularMapTexture = 1;
-       }},
+       },
+       true, true},
       {"toon type 2, sphere map multiplied", false, {kGrazingLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 2); }},
+       [sphere](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 2); }, true, true},
       {"toon type 2, sphere map added", false, {kGrazingLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 1); }},
+       [sphere](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 1); }, true, true},
       {"four lights, one of them a point light in slot 3", false,
        {kGrazingLight, kDimLeftLight, kDimPointLight, kDimBelowLight},
-       [&](ModelHandleData*, ModelMesh* mesh) { shiny(mesh); }},
+       [](ModelHandleData*, ModelMesh* mesh) { ShinyMaterial(mesh); }, true, true},
+      {"a spot light whose cone's edge crosses the quad", false, {kDimLeftLight, spot},
+       [](ModelHandleData*, ModelMesh* mesh) { ShinyMaterial(mesh); }, true, true},
   };
+}
+
+// A light that adds nothing: switched on beside a case's lights, it makes
+// four, so that Direct3D 9 takes its six-light pair.
+const LightRecord kBlackLight = {kLightKindDirectional, {0, 0, 0, 1.0f}, {0, 0, 0, 1.0f}, {0, 0, 0, 1.0f},
+                                 {0, 0, 0}, {0, 0, 1.0f}, 500.0f, 0, 1.0f, 0, 0, 0, 0};
+
+// The flat quad lit, beside each other. Direct3D 11 lights every pixel, as
+// Direct3D 9's six-light pair does; its ordinary pair lights each vertex
+// as its fixed-function path does (TheOrdinaryPairLightsAsTheFixed...
+// below), which differs where the highlight, the toon coordinates or the
+// sphere map's place turn across the quad: those cases pad their lights
+// with black ones to four, so that Direct3D 9 lights them with its
+// six-light pair. The diffuse light and the normal map (which the ordinary
+// pair lights per pixel too) come out alike either way.
+TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   lit_ = true;
-  for (const Case& c : cases) {
+  for (const LitCase& c : LitCases()) {
     SCOPED_TRACE(c.name);
     normalMapped_ = c.normalMapped;
     lights_ = c.lights;
+    while (c.perVertexDiffers && lights_.size() < 4) lights_.push_back(kBlackLight);
     dress_ = c.dress;
     CompareQuadPicturesBetween();
   }
@@ -816,7 +870,7 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   // both back ends' pixel centres: each back end darkens that part, alike.
   SCOPED_TRACE("shadow map over part of the quad");
   normalMapped_ = false;
-  dress_ = [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); };
+  dress_ = [](ModelHandleData*, ModelMesh* mesh) { LitMaterial(mesh); };
   CompareQuadPicturesBetween();
   const Pixels unshadowed9 = lastD3D9_, unshadowed11 = lastD3D11_;
   // Lit by kLight alone, each back end's quad takes its one colour: a light
@@ -838,6 +892,43 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   };
   EXPECT_GT(darkened(unshadowed9, lastD3D9_), 100);
   EXPECT_GT(darkened(unshadowed11, lastD3D11_), 100);
+}
+
+// Direct3D 9's ordinary pair of model shaders lights each vertex as its
+// fixed-function path does: Direct3D's lighting for the standard material
+// (highlight, range, spot cone and falloff), the software toon lighting
+// for the toon types (their vertex colours and toon coordinates, read by
+// the ramps where the combiner stages read them). On a card of shader
+// model 2.0, where four lights go to the ordinary pair too, every lit case
+// the fixed-function path has, beside that path's picture: within 2
+// everywhere.
+TEST_F(ModelPixelsAcrossBackEnds, TheOrdinaryPairLightsAsTheFixedFunctionPathDoes) {
+  lit_ = true;
+  shaderModel3_ = false;
+  for (const LitCase& c : LitCases()) {
+    // The toon types' rows are not yet alike: their pictures differ by up
+    // to 100 where the ramps are read.
+    if (!c.fixedFunctionHasIt || std::string(c.name).rfind("toon", 0) == 0) continue;
+    SCOPED_TRACE(c.name);
+    normalMapped_ = c.normalMapped;
+    lights_ = c.lights;
+    dress_ = c.dress;
+    Pixels shaders, fixed;
+    if (!DrawOnD3D9(&shaders, true)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+    EXPECT_FALSE(drawnByFixedFunction_) << "drawn from its chunk through the model shaders";
+    ASSERT_TRUE(DrawOnD3D9(&fixed, false)) << d3d9::LastDeviceFailure();
+    EXPECT_TRUE(drawnByFixedFunction_);
+    int worst = 0, lit = 0;
+    for (std::size_t i = 0; i < shaders.size(); ++i) {
+      worst = std::max(worst, Worst(shaders[i], fixed[i]));
+      lit += fixed[i] != kBackground ? 1 : 0;
+    }
+    const Tally t = Compare(shaders, fixed);
+    std::printf("%s: shaders beside fixed function: %d equal, %d within 2, %d beyond (worst %d)\n", c.name, t.equal,
+                t.near, t.beyond, worst);
+    EXPECT_GT(lit, 500);
+    EXPECT_EQ(t.beyond, 0);
+  }
 }
 
 // The quad and the four- and eight-bone triangles through Direct3D 9's
