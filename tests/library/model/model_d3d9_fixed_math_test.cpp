@@ -515,6 +515,49 @@ TEST_F(ModelD3D9ToonLighting, AnImageWithoutCoordinateSetsGetsOnlyTheToonSetsItH
   }
 }
 
+// A mesh without coordinate sets gets the image of a mesh with one (80
+// bytes, set 0 zero), so that the toon lighting's set 2 is written and
+// the vertex format declares it: the highlight ramp (type 1) and the
+// sphere map (type 2) read each vertex's own coordinates.
+TEST_F(ModelD3D9ToonLighting, AMeshWithoutCoordinateSetsGetsRoomForTheToonSets) {
+  struct Case {
+    int type;
+    bool sphere;
+  } cases[] = {{1, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    baseMaterial_.type = c.type;
+    material_.sphereMapTexture = c.sphere ? 0 : -1;
+    baseMesh_.texCoordSetCount = 0;
+    ModelBaseTriangleList list = list_;
+    list.vertexType = 1;  // skinned: positions and normals come at each draw
+    list.d3d9SystemVertices = nullptr;
+    list.d3d9SystemVertexStride = 0;
+    ASSERT_TRUE(MDL_D3D9_CreateFixedVertexImage(nullptr, &list));
+    EXPECT_EQ(list.d3d9SystemVertexStride, 80);
+    EXPECT_EQ(ModelD3D9_FixedFvf(ModelD3D9_FixedImageSets(&list)), ModelD3D9_FixedFvf(1));
+    auto* image = static_cast<std::uint8_t*>(list.d3d9SystemVertices);
+    for (int v = 0; v < 3; ++v) std::memcpy(image + 80 * v, image_ + 80 * v, 24);
+    Expected want[3];
+    for (int v = 0; v < 3; ++v) want[v] = Reference(v, nullptr, c.type, c.sphere);
+    MDL_D3D9_LightFixedVertices(&mesh_, &list, 1, nullptr);
+    for (int v = 0; v < 3; ++v) {
+      SCOPED_TRACE("vertex " + std::to_string(v));
+      float set0[2], set1[2], set2[2];
+      std::memcpy(set0, image + 80 * v + 32, 8);
+      std::memcpy(set1, image + 80 * v + 48, 8);
+      std::memcpy(set2, image + 80 * v + 64, 8);
+      EXPECT_EQ(set0[0], 0.0f);
+      EXPECT_EQ(set0[1], 0.0f);
+      EXPECT_NEAR(set1[0], want[v].set1, 1e-4);
+      EXPECT_NEAR(set2[0], want[v].set2u, 1e-4);
+      EXPECT_NEAR(set2[1], want[v].set2v, 1e-4);
+    }
+    Memory_Free(list.d3d9SystemVertices);
+    baseMesh_.texCoordSetCount = 1;
+  }
+}
+
 TEST_F(ModelD3D9ToonLighting, ASpotWhoseConesMeetLightsOnlyAboveTheirCosine) {
   // Only the spot, pointing straight at +z from the origin's front, with
   // inner and outer half-angles equal: cos = 0.8.
