@@ -214,6 +214,9 @@ class ModelD3D9Draw : public ModelD3D9DeviceTest {
 };
 
 TEST_F(ModelD3D9Draw, EachListIsOneIndexedDrawFromItsChunkWithItsMatrices) {
+  // Unlit, whatever lights earlier tests left: each mesh draw takes the
+  // front end's lighting switch.
+  g_GraphicsState.lightingOff = 1;
   ModelHandleData* model = MakeDrawnModel();
   const ModelBaseHandleData* base = model->base;
   ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);

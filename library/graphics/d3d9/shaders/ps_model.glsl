@@ -33,8 +33,8 @@
 // pixel here as Direct3D 11 lights, from the light blocks c32 + 7i of the
 // lights whose kinds c74-c75 give: attenuation and cone at the pixel, the
 // half-way highlight at the re-normalised ways to the eye and the light,
-// the sphere map at that normal, the ramps along their middle row, full
-// brightness from the brightness volume (t6). NORMAL_MAP 1 takes slot 1's
+// the sphere map at that normal, the ramps along their middle row.
+// NORMAL_MAP 1 takes slot 1's
 // normal in the vertex's tangent frame; SPECULAR_MAP 1 scales the standard
 // material's highlight by slot 2 (the toon types' highlights take no
 // specular map, as their fixed-function stages take none); SHADOW 1 takes
@@ -120,18 +120,17 @@ uniform sampler2D t2;
 uniform sampler2D t3;
 uniform sampler2D t4;
 uniform sampler2D t5;
-uniform sampler3D t6;
 uniform sampler2D t7;
 out vec4 SV_Target0;
 
 #if DEPTH == 0
 float Largest(vec3 v) { return max(v.r, max(v.g, v.b)); }
 
-// The colour brought to full brightness; white for black or grey. The
-// six-light pair looks it up in the brightness volume (slot 6, whose texel
-// i of a channel holds the answer for 2i / 255), as Direct3D 11 does.
+// The colour brought to full brightness; white for black or grey. Slot 6
+// holds the brightness volume for toon type 1, which answers the same in
+// steps of 2 / 255: worked out here exactly, as the software toon
+// lighting works it out, so that both paths give the same pixels.
 vec3 FullBrightness(vec3 v) {
-  if (ff_lit.x == 2.0) return texture(t6, (clamp(v, 0.0, 1.0) * 127.5 + 0.5).bgr / 128.0).rgb;
   float m = Largest(v);
   float s = min(v.r, min(v.g, v.b));
   return v.r + v.g + v.b < 1e-5 || m - s < 1e-5 ? vec3(1.0) : v / m;
