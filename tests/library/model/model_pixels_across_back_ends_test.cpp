@@ -12,8 +12,10 @@
 // draws in fog, as each special type, textured (scaled, transformed, with
 // a second layer by each blend) and lit by a directional light (plain,
 // normal-mapped, with a shadow map over part of the quad, under a
-// highlight and as the toon types) or by four lights: the cases whose
-// pixels both back ends define alike.
+// highlight and as the toon types), by four lights or by a spot light: the
+// cases whose pixels both back ends define alike. Lit, Direct3D 9's
+// ordinary pair of model shaders is also set beside its fixed-function
+// path, which lights each vertex as that pair does.
 
 #include <gtest/gtest.h>
 
@@ -218,7 +220,9 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     if (normalMapped_) ModelBuilder::Base(base)->materials[0].normalMapCount = 1;
     ModelHandleData* model = ModelBuilder::Model(builder.MakeModel(base));
     ModelBuilder::Base(base)->materials[0].type = quadType_;
-    EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    if (!withoutChunks_) {
+      EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    }
     const float(&world)[3][4] = skinned_ ? kWorldBeside : kWorld;
     PlaceWorld(model, world);
     for (int b = 0; b < 8; ++b) {
@@ -441,6 +445,9 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   // its last picture of the quad went through the fixed-function path.
   bool shaderModel3_ = true;
   bool drawnByFixedFunction_ = false;
+  // The quad's base made without device buffers: its lists take the
+  // fixed-function path even on a card with shaders.
+  bool withoutChunks_ = false;
   ModelMesh* quad_ = nullptr;
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
@@ -632,14 +639,15 @@ void ModelPixelsAcrossBackEnds::CompareQuadPictures(
   EXPECT_GT(covered9, 500);
   EXPECT_EQ(against9.beyond, 0);
   EXPECT_EQ(against11.beyond, 0);
-  // Every pixel the back ends disagree on is one the half-pixel shift of
-  // the centres moves across an edge.
+  // Every pixel the back ends disagree on is one whose references differ:
+  // the half-pixel shift of the centres moves it across an edge, or
+  // across a light that changes fast.
   int explained = 0, unexplained = 0;
   for (std::size_t i = 0; i < d3d9Picture.size(); ++i) {
     if (Worst(d3d9Picture[i], d3d11Picture[i]) <= 2) continue;
     (reference9[i] != reference11[i] ? explained : unexplained) += 1;
   }
-  std::printf("beyond: %d on the edges the centres move across, %d otherwise\n", explained, unexplained);
+  std::printf("beyond: %d where the references of the two centres differ, %d otherwise\n", explained, unexplained);
   EXPECT_EQ(unexplained, 0);
   EXPECT_EQ(explained, between.beyond);
 }
@@ -655,8 +663,8 @@ TEST_F(ModelPixelsAcrossBackEnds, TheSpecialTypesDrawAlikeThroughBothBackEnds) {
   }
 }
 
-// The textured quad, unlit, in the cases whose pixels the model Parts
-// define alike for both back ends: the texture, its coordinate scale, the
+// The textured quad, unlit, in the cases whose pixels the model renderer
+// defines alike for both back ends: the texture, its coordinate scale, the
 // frame's texture transform, and the second layer by each blend. Each
 // back end against the reference of its pixel centres, the two apart only
 // where those references are.
@@ -741,12 +749,21 @@ struct LitCase {
   // The fixed-function path has the case's features (it has no normal
   // map and no specular map).
   bool fixedFunctionHasIt;
+  // The combiner stages the fixed-function path takes, the closing one
+  // with them: a card of two takes only the cases that fit.
+  int stages = 2;
+  // Where the light changes so fast across the quad (a spot light's
+  // fading band) that the half pixel between the back ends' pixel centres
+  // moves it by more than 2: how the reference shades the case, each back
+  // end then compared with the reference of its own centres.
+  std::function<ReferenceShading(const std::vector<LightRecord>&)> reference{};
 };
 
 // The quad's material lit: ambient 0.3, no highlight, no emissive.
+constexpr float kLitAmbient = 0.3f;
 void LitMaterial(ModelMesh* mesh) {
   ModelMaterial& m = *mesh->material;
-  const float ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+  const float ambient[4] = {kLitAmbient, kLitAmbient, kLitAmbient, 1.0f};
   std::copy(ambient, ambient + 4, m.ambient);
   std::fill(m.specular, m.specular + 3, 0.0f);
   std::fill(m.emissive, m.emissive + 4, 0.0f);
@@ -756,11 +773,66 @@ void LitMaterial(ModelMesh* mesh) {
 }
 
 // A highlight that the eye's direction, turning across the quad, moves.
+constexpr float kShinySpecular[4] = {0.5f, 0.45f, 0.4f, 0.0f};
+constexpr float kShinyPower = 6.0f;
 void ShinyMaterial(ModelMesh* mesh) {
   LitMaterial(mesh);
-  const float specular[4] = {0.5f, 0.45f, 0.4f, 0.0f};
-  std::copy(specular, specular + 4, mesh->material->specular);
-  mesh->material->power = 6.0f;
+  std::copy(kShinySpecular, kShinySpecular + 4, mesh->material->specular);
+  mesh->material->power = kShinyPower;
+}
+
+// A front-end light as the reference lights (the view is the identity).
+ReferenceLight ReferenceLightOf(const LightRecord& r) {
+  auto rgb = [](const float* c) { return Vec3{c[0], c[1], c[2]}; };
+  ReferenceLight l{rgb(r.direction), rgb(r.diffuse), rgb(r.ambient), rgb(r.specular)};
+  if (r.kind == kLightKindDirectional) return l;
+  l.positioned = true;
+  l.position = rgb(r.position);
+  l.range = r.range;
+  l.attenuation[0] = r.attenuation0, l.attenuation[1] = r.attenuation1, l.attenuation[2] = r.attenuation2;
+  l.spot = r.kind == kLightKindSpot;
+  l.innerCosine = std::cos(0.5 * r.theta);
+  l.outerCosine = std::cos(0.5 * r.phi);
+  l.falloff = r.falloff;
+  return l;
+}
+
+// ShinyMaterial's quad under `lights`, as the reference shades it.
+ReferenceShading ShinyShading(const std::vector<LightRecord>& lights) {
+  ReferenceShading s;
+  s.lightingOn = true;
+  for (const LightRecord& r : lights) s.lights.push_back(ReferenceLightOf(r));
+  s.diffuse = {kDiffuse[0], kDiffuse[1], kDiffuse[2]};
+  s.ambient = {kLitAmbient, kLitAmbient, kLitAmbient};
+  s.specular = {kShinySpecular[0], kShinySpecular[1], kShinySpecular[2]};
+  s.power = kShinyPower;
+  s.specularOn = true;
+  return s;
+}
+
+// The flat lit quad as the reference shades it at pixel centres (x +
+// centre, y + centre): the view-space position interpolated from the
+// rigid records through the world rows, the normal facing the eye.
+Pixels LitReference(const HandModelGeometry& geometry, const ReferenceShading& shading, double centre,
+                    int* covered) {
+  std::vector<Point> at;
+  std::vector<Vec3> position;
+  for (const ModelPositionRigid& p : geometry.rigid) {
+    double v[3];
+    for (int r = 0; r < 3; ++r)
+      v[r] = kWorld[r][0] * p.position[0] + kWorld[r][1] * p.position[1] + kWorld[r][2] * p.position[2] + kWorld[r][3];
+    at.push_back({v[0], v[1]});
+    position.push_back({v[0], v[1], v[2]});
+  }
+  Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  *covered = PaintEach(&picture, at, geometry.quadIndices, 2, centre, [&](const std::uint16_t* k, const double* w) {
+    ReferencePixel p;
+    for (int j = 0; j < 3; ++j) p.position = p.position + w[j] * position[k[j]];
+    p.normal = {0, 0, -1};
+    const Texel shaded = ReferenceShade(shading, p, [](Vec3 c) { return c; });
+    return Packed(shaded.rgb.x, shaded.rgb.y, shaded.rgb.z);
+  });
+  return picture;
 }
 
 std::vector<LitCase> LitCases() {
@@ -783,14 +855,27 @@ std::vector<LitCase> LitCases() {
     mesh->material->sphereMapTexture = 2;
     mesh->material->sphereMapMode = mode;
   };
-  // A spot light before the quad whose cone's edge crosses it.
+  auto shiny = [](ModelHandleData*, ModelMesh* mesh) { ShinyMaterial(mesh); };
+  // A spot light before the quad whose cone lies inside it, every corner
+  // outside: lit per pixel, its inner cone and fading band show.
   LightRecord spot = kDimPointLight;
   spot.kind = kLightKindSpot;
   spot.diffuse[0] = 0.6f, spot.diffuse[1] = 0.5f, spot.diffuse[2] = 0.4f;
-  spot.position[0] = 40.0f, spot.position[1] = 40.0f, spot.position[2] = -30.0f;
+  spot.position[0] = 40.0f, spot.position[1] = 37.0f, spot.position[2] = -30.0f;
   spot.direction[0] = 0.3f, spot.direction[1] = 0.1f, spot.direction[2] = 1.0f;
   spot.falloff = 2.0f;
-  spot.theta = 0.4f, spot.phi = 0.9f;
+  spot.theta = 0.3f, spot.phi = 0.7f;
+  // A wide spot light with three corners in its fading band (at about half
+  // of it) and one outside its cone: lit per vertex, the falloff power
+  // shows at the corners.
+  LightRecord wideSpot = spot;
+  wideSpot.position[0] = 60.0f, wideSpot.position[1] = 50.0f, wideSpot.position[2] = -25.0f;
+  wideSpot.direction[0] = -0.4f, wideSpot.direction[1] = -0.2f, wideSpot.direction[2] = 1.0f;
+  wideSpot.theta = 0.6f, wideSpot.phi = 1.6f;
+  // Stages of the toon types' fixed-function path: the texture, the
+  // diffuse ramp, the highlight's ramp (type 1) or the sphere map and the
+  // highlight added (type 2), and the closing stage.
+  constexpr int kToon1Stages = 4, kToon2Stages = 5;
   return {
       {"diffuse only", false, {kLight}, [](ModelHandleData*, ModelMesh* mesh) { LitMaterial(mesh); }, false, true},
       {"normal map", true, {kLight},
@@ -799,10 +884,8 @@ std::vector<LitCase> LitCases() {
          normalMap(model, mesh);
        },
        false, false},
-      {"specular, the light ahead", false, {kLight}, [](ModelHandleData*, ModelMesh* mesh) { ShinyMaterial(mesh); },
-       true, true},
-      {"specular, a grazing light", false, {kGrazingLight},
-       [](ModelHandleData*, ModelMesh* mesh) { ShinyMaterial(mesh); }, true, true},
+      {"specular, the light ahead", false, {kLight}, shiny, true, true},
+      {"specular, a grazing light", false, {kGrazingLight}, shiny, true, true},
       {"specular map", false, {kGrazingLight},
        [](ModelHandleData* model, ModelMesh* mesh) {
          ShinyMaterial(mesh);
@@ -818,7 +901,7 @@ std::vector<LitCase> LitCases() {
        },
        false, false},
       {"toon type 1, ramp by its alpha", false, {kGrazingLight},
-       [toon](ModelHandleData* model, ModelMesh* mesh) { toon(model, mesh, 1); }, true, true},
+       [toon](ModelHandleData* model, ModelMesh* mesh) { toon(model, mesh, 1); }, true, true, kToon1Stages},
       // The specular map scales the standard material's highlight only.
       {"toon type 1, ramp multiplied, a specular map", false, {kGrazingLight},
        [toon](ModelHandleData* model, ModelMesh* mesh) {
@@ -828,16 +911,17 @@ std::vector<LitCase> LitCases() {
          mesh->material->specularMapCount = 1;
          mesh->material->specularMapTexture = 1;
        },
-       true, true},
+       true, true, kToon1Stages},
       {"toon type 2, sphere map multiplied", false, {kGrazingLight},
-       [sphere](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 2); }, true, true},
+       [sphere](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 2); }, true, true, kToon2Stages},
       {"toon type 2, sphere map added", false, {kGrazingLight},
-       [sphere](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 1); }, true, true},
+       [sphere](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 1); }, true, true, kToon2Stages},
       {"four lights, one of them a point light in slot 3", false,
-       {kGrazingLight, kDimLeftLight, kDimPointLight, kDimBelowLight},
-       [](ModelHandleData*, ModelMesh* mesh) { ShinyMaterial(mesh); }, true, true},
-      {"a spot light whose cone's edge crosses the quad", false, {kDimLeftLight, spot},
-       [](ModelHandleData*, ModelMesh* mesh) { ShinyMaterial(mesh); }, true, true},
+       {kGrazingLight, kDimLeftLight, kDimPointLight, kDimBelowLight}, shiny, true, true},
+      {"a spot light whose cone lies inside the quad", false, {kDimLeftLight, spot}, shiny, true, true, 2,
+       ShinyShading},
+      {"a wide spot light, three corners in its fading band", false, {kDimLeftLight, wideSpot}, shiny, true, true,
+       2, ShinyShading},
   };
 }
 
@@ -853,19 +937,27 @@ const LightRecord kBlackLight = {kLightKindDirectional, {0, 0, 0, 1.0f}, {0, 0, 
 // sphere map's place turn across the quad: those cases pad their lights
 // with black ones to four, so that Direct3D 9 lights them with its
 // six-light pair. The diffuse light and the normal map (which the ordinary
-// pair lights per pixel too) come out alike either way.
+// pair lights per pixel too) come out alike either way. Where a spot
+// light's fading band changes the light by up to 25 levels a pixel, the
+// two pictures, lit alike but half a pixel apart, differ by more than 2
+// (up to 15 levels in the band): each against the reference of its own
+// pixel centres instead, within 2.
 TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   lit_ = true;
   for (const LitCase& c : LitCases()) {
-    // Not yet alike: the spot light's cone as the six-light pair and
-    // Direct3D 11 light it (359 pixels beyond, worst 12).
-    if (std::string(c.name).rfind("a spot light", 0) == 0) continue;
     SCOPED_TRACE(c.name);
     normalMapped_ = c.normalMapped;
     lights_ = c.lights;
     while (c.perVertexDiffers && lights_.size() < 4) lights_.push_back(kBlackLight);
     dress_ = c.dress;
-    CompareQuadPicturesBetween();
+    if (!c.reference) {
+      CompareQuadPicturesBetween();
+      continue;
+    }
+    const ReferenceShading shading = c.reference(c.lights);
+    CompareQuadPictures([this, &shading](double centre, int* covered) {
+      return LitReference(geometry_, shading, centre, covered);
+    });
   }
   lights_ = {kLight};
 
@@ -903,34 +995,45 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
 // for the toon types (their vertex colours and toon coordinates, read by
 // the ramps where the combiner stages read them). On a card of shader
 // model 2.0, where four lights go to the ordinary pair too, every lit case
-// the fixed-function path has, beside that path's picture: within 2
-// everywhere.
+// the fixed-function path has, beside that path's picture on the same
+// card (the quad's list left without device buffers, as a list the
+// shaders cannot draw is) and, where its combiner stages fit two, on a
+// card without shaders: within 2 everywhere.
 TEST_F(ModelPixelsAcrossBackEnds, TheOrdinaryPairLightsAsTheFixedFunctionPathDoes) {
   lit_ = true;
   shaderModel3_ = false;
   for (const LitCase& c : LitCases()) {
-    // The toon types' rows are not yet alike: their pictures differ by up
-    // to 100 where the ramps are read.
-    if (!c.fixedFunctionHasIt || std::string(c.name).rfind("toon", 0) == 0) continue;
+    if (!c.fixedFunctionHasIt) continue;
     SCOPED_TRACE(c.name);
     normalMapped_ = c.normalMapped;
     lights_ = c.lights;
     dress_ = c.dress;
-    Pixels shaders, fixed;
+    Pixels shaders;
     if (!DrawOnD3D9(&shaders, true)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
     EXPECT_FALSE(drawnByFixedFunction_) << "drawn from its chunk through the model shaders";
-    ASSERT_TRUE(DrawOnD3D9(&fixed, false)) << d3d9::LastDeviceFailure();
-    EXPECT_TRUE(drawnByFixedFunction_);
-    int worst = 0, lit = 0;
-    for (std::size_t i = 0; i < shaders.size(); ++i) {
-      worst = std::max(worst, Worst(shaders[i], fixed[i]));
-      lit += fixed[i] != kBackground ? 1 : 0;
+    struct Card {
+      const char* name;
+      bool shaders;
+    };
+    for (const Card card : {Card{"the same card", true}, Card{"a card without shaders", false}}) {
+      if (!card.shaders && c.stages > 2) continue;
+      SCOPED_TRACE(card.name);
+      Pixels fixed;
+      withoutChunks_ = card.shaders;
+      ASSERT_TRUE(DrawOnD3D9(&fixed, card.shaders)) << d3d9::LastDeviceFailure();
+      withoutChunks_ = false;
+      EXPECT_TRUE(drawnByFixedFunction_);
+      int worst = 0, lit = 0;
+      for (std::size_t i = 0; i < shaders.size(); ++i) {
+        worst = std::max(worst, Worst(shaders[i], fixed[i]));
+        lit += fixed[i] != kBackground ? 1 : 0;
+      }
+      const Tally t = Compare(shaders, fixed);
+      std::printf("%s: shaders beside fixed function on %s: %d equal, %d within 2, %d beyond (worst %d)\n", c.name,
+                  card.name, t.equal, t.near, t.beyond, worst);
+      EXPECT_GT(lit, 500);
+      EXPECT_EQ(t.beyond, 0);
     }
-    const Tally t = Compare(shaders, fixed);
-    std::printf("%s: shaders beside fixed function: %d equal, %d within 2, %d beyond (worst %d)\n", c.name, t.equal,
-                t.near, t.beyond, worst);
-    EXPECT_GT(lit, 500);
-    EXPECT_EQ(t.beyond, 0);
   }
 }
 
