@@ -735,6 +735,47 @@ void ModelPixelsAcrossBackEnds::CompareQuadPicturesBetween() {
   EXPECT_EQ(beyond, 0);
 }
 
+// The quad's colour (alpha 1) blended over the background at `opacity`.
+std::uint32_t FadedRgb(double opacity) {
+  auto channel = [opacity](int shift) {
+    return (opacity * (kRgb >> shift & 0xFF) + (1 - opacity) * (kBackground >> shift & 0xFF)) / 255.0;
+  };
+  return Packed(channel(16), channel(8), channel(0));
+}
+
+// A model whose colours are premultiplied by their alpha is blended as
+// they are (one, not the source alpha): its opacity must fade its colour
+// as it fades its alpha, or the quad brightens over what lies behind it
+// (at half opacity, the whole colour plus half the background). Drawn at
+// each opacity, it blends over the background as the plain model does.
+// The material's RGB constant is set, which the Direct3D 9 back end
+// writes into the register that also carries the premultiplied flag.
+TEST_F(ModelPixelsAcrossBackEnds, APremultipliedModelFadesItsColourWithItsOpacity) {
+  struct Row {
+    const char* name;
+    bool premultiplied;
+    float opacity;
+  } rows[] = {{"plain, half opacity", false, 0.5f},
+              {"premultiplied, half opacity", true, 0.5f},
+              {"premultiplied, a quarter", true, 0.25f},
+              {"premultiplied, opaque", true, 1.0f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dress_ = [row](ModelHandleData* model, ModelMesh* mesh) {
+      model->premultipliedAlpha = row.premultiplied ? 1 : 0;
+      mesh->effective.opacity = row.opacity;
+      ModelMaterial& m = *mesh->material;
+      m.blendMode = 1;
+      m.rgbConstant[0] = 10, m.rgbConstant[1] = 20, m.rgbConstant[2] = 30;
+    };
+    // The texture factor carries the opacity as a byte.
+    const double opacity = std::floor(row.opacity * 255.0) / 255.0;
+    CompareQuadPictures([this, opacity](double centre, int* covered) {
+      return Reference(geometry_, centre, covered, kWorld, FadedRgb(opacity));
+    });
+  }
+}
+
 // The lit cases: the quad's material dressed for each, and its lights.
 struct LitCase {
   const char* name;

@@ -39,12 +39,13 @@
 // material's highlight by slot 2 (the toon types' highlights take no
 // specular map, as their fixed-function stages take none); SHADOW 1 takes
 // each light's share off where a shadow map it casts into (slots 8-10)
-// holds a nearer depth. The texture factor's alpha (c5) scales the
-// result's alpha; the fog (colour c8) comes last.
+// holds a nearer depth. The fog (colour c8) is mixed in; then the texture
+// factor's alpha (c5) scales the result's alpha.
 //
 // c22 x is 1 when the model's colours are premultiplied by their alpha:
 // the blend then takes the colour as it is, so the texture factor's alpha
-// scales the colour as well. c22 y-w, the 3D colour scale the front end's
+// scales the colour (fog and all) as well, as Direct3D 11's model shaders
+// scale it. c22 y-w, the 3D colour scale the front end's
 // RGB constant sets for every program, and c6-c7, the toon material's
 // outline colour and 1 / outline width, mean nothing to these shaders: the
 // outline is drawn in a pass of its own, whose colour is the material's
@@ -367,11 +368,11 @@ void main() {
   vec3 highlight = perVertex ? ff_toon2Specular : clamp(ff_baseSpecular.rgb * sums.specular, 0.0, 1.0);
   c.rgb = clamp(c.rgb + highlight, 0.0, 1.0);
 #endif
+  c.rgb = mix(ps_c[8].rgb, c.rgb, ff_fog);
   float factor = clamp(ps_c[5].w, 0.0, 1.0);
   c.a *= factor;
-  // c22 x: premultiplied colours fade with their alpha.
+  // c22 x: premultiplied colours (fog and all) fade with their alpha.
   if (ps_c[22].x != 0.0) c.rgb *= factor;
-  c.rgb = mix(ps_c[8].rgb, c.rgb, ff_fog);
   SV_Target0 = c;
 #endif
 }
