@@ -60,6 +60,7 @@
 #include "tests/library/graphics/graph/graph_fixture.h"
 #include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_d3d9_device_fixture.h"
+#include "tests/library/model/model_d3d9_shadow_map.h"
 #include "tests/library/model/model_d3d11_pixel_fixture.h"
 #include "tests/library/model/model_d3d11_shadow_map.h"
 #include "tests/library/model/model_fixture.h"
@@ -159,28 +160,21 @@ Matrix3x4 HandBone(int b) {
 
 using Pixels = std::vector<std::uint32_t>;
 
-// A map of 4 x 4 black texels: every depth in it is 0.
-ObjectHandle BlackGraph() {
-  graphics_test::TestImage image;
-  EXPECT_EQ(BaseImage_CreateXRGB8(4, 4, image.get()), 0);
-  for (int y = 0; y < 4; ++y) std::memset(image.image.pixels + y * image.image.pitch, 0, 16);
-  return Graphics_Graph_CreateFromBaseImage(image.get(), nullptr, 0, 0);
-}
+// Direct3D 9's shadow map: 16 texels a side, into which the quad itself
+// is drawn by the model's depth pass, stretched over the whole map (the
+// frame's world rows below, pixel transforms of the map's size) at view
+// depths 0.5-1, which the projection takes to map depths 0.005-0.01:
+// nearer than anything the shadow's matrix puts at 0.9.
+constexpr int kShadowMapSize = 16;
+constexpr float kCasterWorld[3][4] = {{8.0f, 0, 0, 8.0f}, {0, 8.0f, 0, 8.0f}, {0, 0, 1.0f, 0}};
+constexpr double kProjectionDepthScale = 1.0 / 100.0;
 
-// Direct3D 9's model shaders read shadow-map slot 0 as a graph: the black
-// one, with the shadow's matrix (ShadowLeftOf's rows, one register per
-// clip coordinate) and light 0 alone casting into it written to the
-// shader constants; slots 1 and 2 put everything behind them.
-void StageD3D9Shadow(double edge) {
-  const ShadowLeftOf shadow(edge);
-  float registers[12][4] = {};
-  for (int clip = 0; clip < 4; ++clip)
-    for (int k = 0; k < 4; ++k) registers[clip][k] = shadow.rows[k][clip];
-  registers[7][3] = registers[11][3] = -1.0f;
-  D3D9Scene3D_WriteVertexFloats(kD3D9VsShadowMatrix, registers[0], 12);
-  const float cells[16] = {0.002f, 0.0007f, 1, 0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0};
-  D3D9Scene3D_WritePixelFloats(kD3D9PsShadowParameters, cells, 4);
-  g_GraphicsState.shadowMapSlots[0] = BlackGraph();
+// The depth the caster leaves at texel (x, y) of the map (pixel centres on
+// whole coordinates): the quad's view depth, 1 at its model y of -2 and
+// 0.5 at +2, through the projection.
+double CasterDepth(int y) {
+  const double modelY = (y - kCasterWorld[1][3]) / kCasterWorld[1][1];
+  return kProjectionDepthScale * (0.75 - 0.125 * modelY);
 }
 
 class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
@@ -268,7 +262,22 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     Graphics_DrawState_SwitchFog(1);
   }
 
-  void Draw(ModelMesh* quad) const {
+  // The quad drawn into the shadow map being drawn into, by the model's
+  // depth pass, then put back where the picture draws it.
+  void DrawCaster(ModelMesh* quad) const {
+    const int lightingOff = g_GraphicsState.lightingOff;
+    SetPixelTransforms(kShadowMapSize, kShadowMapSize);
+    g_GraphicsState.lightingOff = lightingOff;
+    PlaceWorld(quad->frame->model, kCasterWorld);
+    ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
+    Model_Hardware_DrawMesh(quad, -1);
+    Model_Hardware_DrawEnd();
+    SetPixelTransforms(kWidth, kHeight);
+    g_GraphicsState.lightingOff = lightingOff;
+    PlaceWorld(quad->frame->model, skinned_ ? kWorldBeside : kWorld);
+  }
+
+  void Draw(ModelMesh* quad) {
     SwitchFog();
     std::vector<ObjectHandle> lights;
     const int lightsForced = g_GraphicsState.lightsForced;
@@ -286,16 +295,20 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     }
     const bool onD3D11 = g_GraphicsHardware.activeApi == kGraphicsApiD3D11;
     std::optional<D3D11ShadowMapInSlot> d3d11Shadow;
+    std::optional<D3D9ShadowMapInSlot> d3d9Shadow;
     if (shadowEdge_ && onD3D11) d3d11Shadow.emplace(ShadowLeftOf(*shadowEdge_).rows, 0.0f);
+    if (shadowEdge_ && !onD3D11) {
+      d3d9Shadow.emplace(ShadowLeftOf(*shadowEdge_).rows, kShadowMapSize, [this, quad] { DrawCaster(quad); });
+      lastShadowDepths_ = d3d9Shadow->depths();
+    }
     ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
-    if (shadowEdge_ && !onD3D11) StageD3D9Shadow(*shadowEdge_);
     Model_Hardware_DrawMesh(quad, -1);
     if (skinned_) {
       Model_Hardware_DrawMesh(quad + 1, -1);
       Model_Hardware_DrawMesh(quad + 2, -1);
     }
     Model_Hardware_DrawEnd();
-    g_GraphicsState.shadowMapSlots[0] = 0;
+    d3d9Shadow.reset();
     Graphics_DrawState_SwitchFog(0);
     if (lit_) {
       // The back end's light slots outlive its end: the lights go out of
@@ -439,8 +452,10 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   // A shadow over the quad's part left of this world x, light 0 casting
   // into it.
   std::optional<double> shadowEdge_;
-  // The pictures CompareQuadPicturesBetween drew last.
+  // The pictures CompareQuadPicturesBetween drew last; the depths Direct3D
+  // 9's shadow map held last.
   Pixels lastD3D9_, lastD3D11_;
+  std::vector<float> lastShadowDepths_;
   // Direct3D 9 on a card with shader model 3.0 (else 2.0 alone); whether
   // its last picture of the quad went through the fixed-function path.
   bool shaderModel3_ = true;
@@ -1021,6 +1036,13 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
     middle += 0.25 * (kWorld[0][0] * p.position[0] + kWorld[0][1] * p.position[1] + kWorld[0][3]);
   shadowEdge_ = std::floor(middle) + 0.25;
   CompareQuadPicturesBetween();
+  // Direct3D 9's map holds what its depth pass drew: the caster's depth at
+  // every texel.
+  ASSERT_EQ(lastShadowDepths_.size(), static_cast<std::size_t>(kShadowMapSize * kShadowMapSize));
+  for (int y = 0; y < kShadowMapSize; ++y)
+    for (int x = 0; x < kShadowMapSize; ++x)
+      EXPECT_NEAR(lastShadowDepths_[static_cast<std::size_t>(y) * kShadowMapSize + x], CasterDepth(y), 1e-4)
+          << "texel " << x << ", " << y;
   auto darkened = [](const Pixels& before, const Pixels& after) {
     int count = 0;
     for (std::size_t i = 0; i < before.size(); ++i) count += Worst(before[i], after[i]) > 8 ? 1 : 0;
