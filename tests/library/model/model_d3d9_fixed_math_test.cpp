@@ -534,7 +534,7 @@ TEST_F(ModelD3D9ToonLighting, AMeshWithoutCoordinateSetsGetsRoomForTheToonSets) 
     list.d3d9SystemVertices = nullptr;
     list.d3d9SystemVertexStride = 0;
     ASSERT_TRUE(MDL_D3D9_CreateFixedVertexImage(nullptr, &list));
-    EXPECT_EQ(list.d3d9SystemVertexStride, 80);
+    ASSERT_EQ(list.d3d9SystemVertexStride, 80);
     EXPECT_EQ(ModelD3D9_FixedFvf(ModelD3D9_FixedImageSets(&list)), ModelD3D9_FixedFvf(1));
     auto* image = static_cast<std::uint8_t*>(list.d3d9SystemVertices);
     for (int v = 0; v < 3; ++v) std::memcpy(image + 80 * v, image_ + 80 * v, 24);
