@@ -306,6 +306,17 @@ class ModelD3D9ToonLighting : public ::testing::Test {
     double set1, set2u, set2v;
   };
 
+  // Toon type 1, and type 2 with a sphere map: each writes its own sets.
+  struct ToonCase {
+    int type;
+    bool sphere;
+  };
+  static constexpr ToonCase kToonCases[] = {{1, false}, {2, true}};
+  void UseToonCase(const ToonCase& c) {
+    baseMaterial_.type = c.type;
+    material_.sphereMapTexture = c.sphere ? 0 : -1;
+  }
+
   // The lighting written out from its definition, in doubles.
   Expected Reference(int v, const Matrix4* world, int type, bool sphere) const {
     const D3D9StateCache& c = g_D3D9StateCache;
@@ -483,14 +494,9 @@ TEST_F(ModelD3D9ToonLighting, Type2WithAndWithoutTheSphereMap) {
 // room for set 2. The toon coordinates that fit are the same as in a
 // wider image; nothing lands on the next vertex or past the last.
 TEST_F(ModelD3D9ToonLighting, AnImageWithoutCoordinateSetsGetsOnlyTheToonSetsItHasRoomFor) {
-  struct Case {
-    int type;
-    bool sphere;
-  } cases[] = {{1, false}, {2, true}};
-  for (const Case& c : cases) {
+  for (const ToonCase& c : kToonCases) {
     SCOPED_TRACE(c.type);
-    baseMaterial_.type = c.type;
-    material_.sphereMapTexture = c.sphere ? 0 : -1;
+    UseToonCase(c);
     std::vector<std::uint8_t> narrow(3 * 64);
     for (int v = 0; v < 3; ++v) std::memcpy(narrow.data() + 64 * v, image_ + 80 * v, 32);
     const std::vector<std::uint8_t> before = narrow;
@@ -520,14 +526,9 @@ TEST_F(ModelD3D9ToonLighting, AnImageWithoutCoordinateSetsGetsOnlyTheToonSetsItH
 // the vertex format declares it: the highlight ramp (type 1) and the
 // sphere map (type 2) read each vertex's own coordinates.
 TEST_F(ModelD3D9ToonLighting, AMeshWithoutCoordinateSetsGetsRoomForTheToonSets) {
-  struct Case {
-    int type;
-    bool sphere;
-  } cases[] = {{1, false}, {2, true}};
-  for (const Case& c : cases) {
+  for (const ToonCase& c : kToonCases) {
     SCOPED_TRACE(c.type);
-    baseMaterial_.type = c.type;
-    material_.sphereMapTexture = c.sphere ? 0 : -1;
+    UseToonCase(c);
     baseMesh_.texCoordSetCount = 0;
     ModelBaseTriangleList list = list_;
     list.vertexType = 1;  // skinned: positions and normals come at each draw

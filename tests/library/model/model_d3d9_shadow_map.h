@@ -1,11 +1,9 @@
 #pragma once
 // A Direct3D 9 shadow map for the model pictures, for as long as it lives:
-// made by the back end as a shadow-map handle's textures, drawn into by
-// a caller's draw (the map the draw target, its depth surface the depth
+// its record made by hand, its textures by the back end, drawn into by a
+// caller's draw (the map the draw target, its depth surface the depth
 // buffer, the front end drawing into a shadow map), then held in
-// shadow-map slot 0 with light 0 casting into it and the back end's
-// shadow-map constants sent. The end puts the slot and the light's switch
-// back and frees the map.
+// shadow-map slot 0 with light 0 casting into it.
 
 #include <gtest/gtest.h>
 
@@ -26,34 +24,32 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
 #include "platform/directx/d3d9/d3d9.h"
+#include "tests/library/model/model_shadow_map_record.h"
 
 namespace model_test {
 
-class D3D9ShadowMapInSlot {
+class D3D9ShadowMapInSlot : public HandMadeShadowMap {
  public:
   // A map of `size` x `size` texels whose matrix `viewProjection` takes a
   // world position (as a row) to its clip space; cleared to the far depth
   // and drawn into by `drawInto`. The render target the caller had comes
   // back afterwards.
-  D3D9ShadowMapInSlot(const float (&viewProjection)[4][4], int size, const std::function<void()>& drawInto) {
+  D3D9ShadowMapInSlot(const float (&viewProjection)[4][4], int size, const std::function<void()>& drawInto)
+      : HandMadeShadowMap(viewProjection, size, &RuZiv::Graphics_D3D9_ReleaseShadowMap, [] {
+          RuZiv::Graphics_D3D9_UpdateShadowMapSlots();
+          RuZiv::Graphics_D3D9_RefreshShadowMapParam();
+          RuZiv::Graphics_D3D9_ApplyShadowMaps();
+        }) {
     using namespace RuZiv;
-    handle_ = Handle_Create(kHandleType_ShadowMap, 0, -1);
-    map_ = Graphics_ShadowMap_Lookup(handle_, 0);
-    EXPECT_NE(map_, nullptr);
-    if (map_ == nullptr) return;
-    map_->floatFlag = 1;
-    map_->width = map_->height = size;
-    map_->firstFactor = 0.002f;
-    map_->secondFactor = 0.0007f;
-    for (int r = 0; r < 4; ++r) std::copy(viewProjection[r], viewProjection[r] + 4, map_->viewProjection[r]);
-    EXPECT_EQ(Graphics_D3D9_ShadowMap_CreateTexture(map_, 0), 0);
-    if (map_->d3d9Surface == nullptr) return;
+    if (map() == nullptr) return;
+    EXPECT_EQ(Graphics_D3D9_ShadowMap_CreateTexture(map(), 0), 0);
+    if (map()->d3d9Surface == nullptr) return;
 
     GraphicsState& g = g_GraphicsState;
     d3d9::IDirect3DSurface9* const callersTarget = g_D3D9StateCache.renderTargets[0];
     const ObjectHandle callersHandle = g.drawTargets[0];
-    g.drawTargets[0] = handle_;
-    const DrawTargetSwitch into{handle_, 0, 0, nullptr, nullptr, map_, nullptr};
+    g.drawTargets[0] = handle();
+    const DrawTargetSwitch into{handle(), 0, 0, nullptr, nullptr, map(), nullptr};
     EXPECT_EQ(Graphics_D3D9_SetDrawTarget(&into), 0);
     GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET | d3d9::D3DCLEAR_ZBUFFER, 0xFFFFFFFFu, 1.0f,
                                        0);
@@ -65,32 +61,11 @@ class D3D9ShadowMapInSlot {
     Graphics_D3D9_ResetShadowMapState();
     depths_ = ReadDepths();
     g.drawTargets[0] = callersHandle;
-    const DrawTargetSwitch back{callersHandle, 0, 0, nullptr, nullptr, nullptr, map_};
+    const DrawTargetSwitch back{callersHandle, 0, 0, nullptr, nullptr, nullptr, map()};
     EXPECT_EQ(Graphics_D3D9_SetDrawTarget(&back), 0);
     Graphics_D3D9_StateCache_SetRenderTarget(callersTarget, 0);
-
-    savedCasts_ = g.lightCastsShadow[0][0];
-    g.shadowMapSlots[0] = handle_;
-    g.shadowMapsInUse = 1;
-    g.lightCastsShadow[0][0] = 1;
-    Graphics_D3D9_UpdateShadowMapSlots();
-    Graphics_D3D9_RefreshShadowMapParam();
-    Graphics_D3D9_ApplyShadowMaps();
+    PutInSlotZero();
   }
-  ~D3D9ShadowMapInSlot() {
-    using namespace RuZiv;
-    GraphicsState& g = g_GraphicsState;
-    g.shadowMapSlots[0] = 0;
-    g.shadowMapsInUse = 0;
-    g.lightCastsShadow[0][0] = savedCasts_;
-    Graphics_D3D9_UpdateShadowMapSlots();
-    Graphics_D3D9_RefreshShadowMapParam();
-    Graphics_D3D9_ApplyShadowMaps();
-    if (map_ != nullptr) Graphics_D3D9_ReleaseShadowMap(map_);
-    Handle_Delete(handle_);
-  }
-  D3D9ShadowMapInSlot(const D3D9ShadowMapInSlot&) = delete;
-  D3D9ShadowMapInSlot& operator=(const D3D9ShadowMapInSlot&) = delete;
 
   // The depths the draw left in the map, row by row (empty when it could
   // not be read).
@@ -111,11 +86,11 @@ class D3D9ShadowMapInSlot {
     d3d9::D3DSURFACE_DESC desc{};
     d3d9::IDirect3DSurface9* copy = nullptr;
     d3d9::D3DLOCKED_RECT locked{};
-    if (GraphicsApi_IDirect3DSurface9_GetDesc(map_->d3d9Surface, &desc) == win32::S_OK &&
+    if (GraphicsApi_IDirect3DSurface9_GetDesc(map()->d3d9Surface, &desc) == win32::S_OK &&
         desc.Format == d3d9::D3DFMT_R16F &&
         GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
                                                                  d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) == win32::S_OK &&
-        GraphicsApi_IDirect3DDevice9_GetRenderTargetData(map_->d3d9Surface, copy) == win32::S_OK &&
+        GraphicsApi_IDirect3DDevice9_GetRenderTargetData(map()->d3d9Surface, copy) == win32::S_OK &&
         GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
       for (win32::UINT y = 0; y < desc.Height; ++y) {
         for (win32::UINT x = 0; x < desc.Width; ++x) {
@@ -130,9 +105,6 @@ class D3D9ShadowMapInSlot {
     return out;
   }
 
-  RuZiv::ObjectHandle handle_ = 0;
-  RuZiv::ShadowMapEntry* map_ = nullptr;
-  int savedCasts_ = 0;
   std::vector<float> depths_;
 };
 
