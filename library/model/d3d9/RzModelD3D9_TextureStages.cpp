@@ -116,12 +116,11 @@ ObjectHandle RampGraph(const ModelMesh* mesh, int index) {
   return index >= 0 ? ModelD3D9_GraphOf(ModelD3D9_TextureAt(mesh, index)) : Model_GetDefaultTexture(index);
 }
 
-// Hands the record to the back end. The shader path keeps the model
-// program's pixel shader and binds only the textures; the fixed path must
-// have its combiner stages and coordinate sets sent, which the back end
-// does only off its own 2D shaders: on a card with programmable shaders
-// it would otherwise take the record for a 2D shader draw and leave the
-// stages of the last 2D draw in place.
+// Hands the record to the back end. On the shader path the model's own
+// pixel shader stays and only the textures are bound. The fixed-function
+// path keeps the back end off its 2D shaders: on a device with shaders it
+// would take the record for a 2D shader draw, send neither the combiner
+// stages nor the coordinate sets, and leave the last 2D draw's in place.
 void ApplyStages(D3D9DrawStateRecord* state, bool shaderPath) {
   const int flag = shaderPath ? 1 : 0;
   Graphics_D3D9_DrawState_SetupExternal(state, flag, 1, flag);
