@@ -33,16 +33,14 @@ void WriteSkinningSlot(int slot, const Matrix3x4& matrix) {
 }
 
 // Copy-draw mode: the matrices of copies [first, first + batch) into the
-// skinning buffer. It holds 54 matrices: as with a single list's bones,
-// those of a batch that would not fit (a repeat count x matrices per copy
-// above 54) are left out.
+// skinning buffer (a batch is cut to what its 54 matrices hold).
 void WriteCopyMatrices(const ModelFrame* frame, const ModelBaseTriangleList& list, int first, int batch) {
   const ModelHandleData* model = frame->model;
   const int perCopy = Model_MatricesPerCopy(list);
   for (int c = 0; c < batch; ++c) {
     const Matrix3x4* block =
         model->copyMatrices + static_cast<std::ptrdiff_t>(first + c) * model->base->matricesPerCopy;
-    for (int j = 0; j < perCopy && c * perCopy + j < kModelSkinningMatrices; ++j)
+    for (int j = 0; j < perCopy; ++j)
       WriteSkinningSlot(c * perCopy + j, block[Model_CopyBlockEntry(frame, list, j)]);
   }
 }
@@ -79,7 +77,8 @@ void DrawList(ModelMesh* mesh, int l, bool outline) {
 
   if (copyDraw) {
     for (int done = 0; done < model->copyCount;) {
-      const int batch = std::min(model->copyCount - done, list.repeatCount);
+      const int batch = Model_CopiesPerBatch(list, model->copyCount - done);
+      if (batch <= 0) break;
       WriteCopyMatrices(frame, list, done, batch);
       g_D3D11CBModel->dirty = 1;
       Draw(group.count * batch, start, baseVertex);

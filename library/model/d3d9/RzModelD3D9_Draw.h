@@ -14,6 +14,11 @@ inline constexpr int kModelD3D9FirstMatrixRegister = 94;
 // The pixel register of the premultiplied flag and the RGB constant.
 inline constexpr int kModelD3D9PixelFlagRegister = 22;
 
+// Pixel c22: x 1 when the pass's colours are premultiplied by their alpha
+// (the model's flag in its main pass, never in the outline pass, whose
+// blend takes the source alpha), y-w the front end's RGB constant.
+void ModelD3D9_WritePixelFlag(bool premultiplied);
+
 // Depth, shading, fog, anisotropy and fill of the model; the front end's
 // transforms and the 2D settings marked to be sent again. 0.
 int MDL_D3D9_DrawBegin(ModelHandleData* model);

@@ -56,11 +56,15 @@ int MDL_D3D9_DrawBegin(ModelHandleData* model) {
   g_D3D9DrawSetting2D.settingDirty = 1;
   g_D3D9DrawSettingChanged = 1;
 
-  const float flag[4] = {model->premultipliedAlpha != 0 ? 1.0f : 0.0f, g_GraphicsState.rgbConstantF[0],
+  ModelD3D9_WritePixelFlag(model->premultipliedAlpha != 0);
+  return 0;
+}
+
+void ModelD3D9_WritePixelFlag(bool premultiplied) {
+  const float flag[4] = {premultiplied ? 1.0f : 0.0f, g_GraphicsState.rgbConstantF[0],
                          g_GraphicsState.rgbConstantF[1], g_GraphicsState.rgbConstantF[2]};
   Graphics_D3D9_ShaderConstant_Set(&g_D3D9ShaderConstantCache, kPixelFloats, 0, kModelD3D9PixelFlagRegister, flag, 1,
                                    1);
-  return 0;
 }
 
 }  // namespace RuZiv

@@ -11,6 +11,7 @@
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
+#include "library/model/RzModelCopyBlocks.h"
 #include "library/model/RzModelOutlineWidth.h"
 #include "library/model/d3d9/RzModelD3D9_Buffers.h"
 #include "library/model/d3d9/RzModelD3D9_Draw.h"
@@ -96,9 +97,10 @@ bool DrawFromChunk(MeshPass& pass, int l) {
     DrawIndexed(baseVertex, list.vertexCount, startIndex, primitives);
     return true;
   }
-  // Copy-draw mode: as many copies a call as the list repeats.
+  // Copy-draw mode: as many copies a call as the list repeats and the
+  // matrix registers hold.
   for (int done = 0; done < model->copyCount;) {
-    const int n = std::min(model->copyCount - done, list.repeatCount);
+    const int n = Model_CopiesPerBatch(list, model->copyCount - done);
     if (n <= 0) break;
     ModelD3D9_LoadCopyMatrices(frame, list, done, n);
     DrawIndexed(baseVertex, n * list.vertexCount, startIndex, n * primitives);
@@ -128,6 +130,9 @@ void DrawLists(MeshPass& pass, int selected) {
   }
 }
 
+// Device lighting as the front end has it switched.
+void RestoreFrontEndLighting() { Graphics_D3D9_SetLighting(g_GraphicsState.lightingOff != 0 ? 0 : 1); }
+
 void DrawOutline(MeshPass& pass, int selected) {
   const ModelMaterial* material = pass.mesh->material;
   if (material->outlineWidths[0] > 1e-6f || material->outlineWidths[1] > 1e-6f) {
@@ -140,13 +145,18 @@ void DrawOutline(MeshPass& pass, int selected) {
     MDL_D3D9_SetupOutlineMaterial(&g_ModelD3D9DrawState, pass.mesh, pass.outlineWidth);
     DrawLists(pass, selected);
   }
-  Graphics_D3D9_SetLighting(g_GraphicsState.lightingOff != 0 ? 0 : 1);
+  RestoreFrontEndLighting();
 }
 
 }  // namespace
 
 void MDL_D3D9_DrawMesh(ModelMesh* mesh, int selected) {
   if (g_D3D9Device == nullptr) return;
+  // A mesh before this one may have switched device lighting off (the
+  // special and toon types do, and only a toon mesh's outline pass switches
+  // it back): the light combination this mesh's shaders are chosen by is
+  // the one the front end's switch gives.
+  RestoreFrontEndLighting();
   Graphics_D3D9_RefreshShaderVariantIndex();
   const D3D9ShaderVariantSelection& variant = g_D3D9ShaderVariant;
   MeshPass pass{mesh, {variant.vertexVariant, variant.pixelVariant, variant.fogShadow, variant.sixLight}, 0, false,

@@ -115,7 +115,7 @@ bool MDL_D3D9_DrawFixedList(ModelMesh* mesh, int l, D3D9DrawStateRecord* state, 
     if (IsToon(mesh)) MDL_D3D9_LightFixedVertices(mesh, list, ModelD3D9_BonesNeedNormalising(frame, list), nullptr);
   }
   Draw(list->mainIndices, list->vertexCount, list->d3d9SystemVertices, list->d3d9SystemVertexStride,
-       ModelD3D9_FixedFvf(list->mesh->texCoordSetCount));
+       ModelD3D9_FixedFvf(ModelD3D9_FixedImageSets(list)));
   return true;
 }
 

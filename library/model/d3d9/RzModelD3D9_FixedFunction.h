@@ -30,6 +30,9 @@ inline constexpr std::uint32_t kModelD3D9OutlineFvf = 0x42;
 // coordinate sets.
 int ModelD3D9_FixedStride(int sets);
 std::uint32_t ModelD3D9_FixedFvf(int sets);
+// The coordinate sets the list's fixed image is made for: the mesh's, at
+// least one.
+int ModelD3D9_FixedImageSets(const ModelBaseTriangleList* list);
 
 // True when the list has the image or it was made; false when the
 // allocation fails. The base is where the normals are (the frame's normal

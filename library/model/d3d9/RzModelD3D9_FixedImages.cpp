@@ -19,7 +19,9 @@ constexpr int kSpareSets = 2;
 // The format code's set count has room for eight sets.
 constexpr int kFvfMostSets = 8;
 
-int SetsOf(const ModelBaseTriangleList* list) { return list->mesh != nullptr ? list->mesh->texCoordSetCount : 0; }
+int MeshSetsOf(const ModelBaseTriangleList* list) {
+  return list->mesh != nullptr ? list->mesh->texCoordSetCount : 0;
+}
 
 const ModelBaseVertexRecord* MeshVertex(const ModelBaseTriangleList* list, int i) {
   const ModelBaseMesh& mesh = *list->mesh;
@@ -41,6 +43,13 @@ void WriteRigidGeometry(const ModelBaseHandleData* base, ModelBaseTriangleList* 
 }  // namespace
 
 int ModelD3D9_FixedStride(int sets) { return (sets + 4) * 16; }
+
+int ModelD3D9_FixedImageSets(const ModelBaseTriangleList* list) {
+  // The toon lighting writes sets 1 and 2, the two after a mesh's one set:
+  // a mesh without sets gets the image of a mesh with one, its set 0 zero,
+  // so that set 2 is written and declared too.
+  return std::max(MeshSetsOf(list), 1);
+}
 
 std::uint32_t ModelD3D9_FixedFvf(int sets) {
   // A mesh of seven or eight sets keeps its last sets in the image (the
@@ -106,7 +115,8 @@ std::uint8_t* ModelD3D9_OutlineImage(const ModelBaseTriangleList* list) {
 
 bool MDL_D3D9_CreateFixedVertexImage(const ModelBaseHandleData* base, ModelBaseTriangleList* list) {
   if (list->d3d9SystemVertices != nullptr) return true;
-  const int sets = SetsOf(list);
+  const int meshSets = MeshSetsOf(list);
+  const int sets = ModelD3D9_FixedImageSets(list);
   const int stride = ModelD3D9_FixedStride(sets);
   void* image = Memory_Alloc(static_cast<std::size_t>(list->vertexCount) * static_cast<std::size_t>(stride), __FILE__,
                              __LINE__);
@@ -121,8 +131,10 @@ bool MDL_D3D9_CreateFixedVertexImage(const ModelBaseHandleData* base, ModelBaseT
     std::memcpy(vertex + kModelD3D9FixedDiffuseOffset, source->diffuse, 4);
     std::memcpy(vertex + kModelD3D9FixedSpecularOffset, source->specular, 4);
     for (int s = 0; s < sets; ++s) {
-      // The vertex record carries two sets; further ones stay zero.
-      const float set[4] = {s < 2 ? source->uv[s][0] : 0.0f, s < 2 ? source->uv[s][1] : 0.0f, 1.0f, 1.0f};
+      // The vertex record carries two sets; further ones, and those the
+      // mesh does not have, stay zero.
+      const bool held = s < 2 && s < meshSets;
+      const float set[4] = {held ? source->uv[s][0] : 0.0f, held ? source->uv[s][1] : 0.0f, 1.0f, 1.0f};
       std::memcpy(vertex + kModelD3D9FixedFirstSetOffset + 16 * s, set, sizeof set);
     }
   }

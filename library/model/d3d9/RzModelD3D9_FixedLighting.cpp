@@ -74,9 +74,9 @@ float SpecularTerm(float dot, float power) {
   return std::isnan(k) || k < 0.0f ? 0.0f : k;
 }
 
-// u and v of coordinate set `set` of a vertex of the fixed image. The
-// image of a mesh without coordinate sets ends after set 1: a set past
-// the vertex's stride is left out rather than written over the next.
+// u and v of coordinate set `set` of a vertex of the fixed image (which
+// has room for sets 1 and 2 whatever the mesh's sets); a set past the
+// vertex's stride would be left out rather than written over the next.
 void PutToonSet(std::uint8_t* vertex, int stride, int set, float u, float v) {
   const int at = kModelD3D9FixedFirstSetOffset + 16 * set;
   if (at + 8 > stride) return;

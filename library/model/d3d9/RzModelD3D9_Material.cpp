@@ -10,6 +10,7 @@
 #include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/model/d3d9/RzModelD3D9_Draw.h"
 #include "library/model/d3d9/RzModelD3D9_MaterialParts.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 
@@ -198,6 +199,9 @@ bool MDL_D3D9_SetupMaterial(int* vertexIndex, int* pixelIndex, int* perPixelVert
   const bool shadowDrawing = g_GraphicsState.shadowMapDrawing != 0;
   Graphics_D3D9_StateCache_SetCullMode(shadowDrawing ? 0 : mesh->base->cull);
   Graphics_DrawState_SetRgbConstant(material->rgbConstant[0], material->rgbConstant[1], material->rgbConstant[2]);
+  // The RGB constant's register also holds the premultiplied flag, which
+  // the back end's colour scale writes as 0: the model's flag goes back.
+  ModelD3D9_WritePixelFlag(mesh->frame->model->premultipliedAlpha != 0);
 
   state->alphaTestEnable = material->alphaTestEnable;
   state->alphaFunction = material->alphaTestComparison;
@@ -244,6 +248,7 @@ void MDL_D3D9_SetupOutlineMaterial(D3D9DrawStateRecord* state, ModelMesh* mesh, 
   // Front faces culled: the enlarged back faces form the outline.
   Graphics_D3D9_StateCache_SetCullMode(2);
   Graphics_DrawState_SetRgbConstant(material->rgbConstant[0], material->rgbConstant[1], material->rgbConstant[2]);
+  ModelD3D9_WritePixelFlag(false);
   state->alphaTestEnable = material->alphaTestEnable;
   state->alphaFunction = material->alphaTestComparison;
   state->alphaReference = material->alphaTestRef;

@@ -116,6 +116,16 @@ ObjectHandle RampGraph(const ModelMesh* mesh, int index) {
   return index >= 0 ? ModelD3D9_GraphOf(ModelD3D9_TextureAt(mesh, index)) : Model_GetDefaultTexture(index);
 }
 
+// Hands the record to the back end. On the shader path the model's own
+// pixel shader stays and only the textures are bound. The fixed-function
+// path keeps the back end off its 2D shaders: on a device with shaders it
+// would take the record for a 2D shader draw, send neither the combiner
+// stages nor the coordinate sets, and leave the last 2D draw's in place.
+void ApplyStages(D3D9DrawStateRecord* state, bool shaderPath) {
+  const int flag = shaderPath ? 1 : 0;
+  Graphics_D3D9_DrawState_SetupExternal(state, flag, 1, flag);
+}
+
 // ---- Shader path ----------------------------------------------------------------
 
 void SendTexCoordRows(const ModelMesh* mesh) {
@@ -208,7 +218,7 @@ void ShaderPathStages(D3D9DrawStateRecord* state, const ModelMesh* mesh) {
                                      kModelD3D9ToonRegister, toon, 2, 0);
   }
   state->stageCount = kShaderSlots;
-  Graphics_D3D9_DrawState_SetupExternal(state, 1, 1, 1);
+  ApplyStages(state, true);
   if (type == 1 && state->stages[kBrightnessSlot].texture == nullptr) BindBrightnessVolume();
   Graphics_D3D9_StateCache_ResetTexCoordIndex();
 }
@@ -315,7 +325,7 @@ void FixedPathStages(D3D9DrawStateRecord* state, const ModelMesh* mesh) {
   FactorStage(w, state, ModelD3D9_BlendModeOf(mesh));
   ClosingStage(w);
   state->stageCount = static_cast<unsigned>(w.Count());
-  Graphics_D3D9_DrawState_SetupExternal(state, 0, 1, 1);
+  ApplyStages(state, false);
 }
 
 }  // namespace
@@ -340,7 +350,7 @@ void MDL_D3D9_SetupPlainTextureStages(ModelMesh* mesh, D3D9DrawStateRecord* stat
     state->stageCount = 3;
     state->stages[0].texture = AsTexture(white);
     state->stages[0].texCoordIndex = 0;
-    Graphics_D3D9_DrawState_SetupExternal(state, 1, 1, 1);
+    ApplyStages(state, true);
     Graphics_D3D9_StateCache_ResetTexCoordIndex();
     return;
   }
@@ -350,7 +360,7 @@ void MDL_D3D9_SetupPlainTextureStages(ModelMesh* mesh, D3D9DrawStateRecord* stat
   FactorStage(w, state, ModelD3D9_BlendModeOf(mesh));
   ClosingStage(w);
   state->stageCount = static_cast<unsigned>(w.Count());
-  Graphics_D3D9_DrawState_SetupExternal(state, 0, 1, 1);
+  ApplyStages(state, false);
 }
 
 }  // namespace RuZiv

@@ -68,6 +68,8 @@ void SetDefaults(DrawState* s, bool depthBuffer) {
   r[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
   r[D3DRS_CLIPPING] = 1;
   r[D3DRS_LIGHTING] = 1;
+  // Highlights toward the eye's true place, not along the view axis.
+  r[D3DRS_LOCALVIEWER] = 1;
   r[D3DRS_COLORVERTEX] = 1;
   r[D3DRS_DIFFUSEMATERIALSOURCE] = 1;  // the vertex's diffuse colour
   r[D3DRS_COLORWRITEENABLE] = 0xF;

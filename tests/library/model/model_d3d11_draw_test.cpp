@@ -186,17 +186,18 @@ TEST_F(ModelD3D11Draw, TheOutlineWidthSentIsMeasuredThroughTheWorldMatrix) {
   EXPECT_NEAR(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, d3d11_cb::kModelScalar), 0.0225f, 0.0225f * 1e-5);
 }
 
-// A batch of more copies than the 54-matrix skinning buffer holds is still
-// drawn in one call; the matrices that fit are written, the rest left out
-// (as a list of more than 54 bones is).
-TEST_F(ModelD3D11Draw, CopyBatchesBeyondTheSkinningBufferWriteOnlyWhatFits) {
+// A list whose repeat count x matrices per copy exceeds the 54-matrix
+// skinning buffer is drawn in batches of what the buffer holds
+// (⌊54 / matrices per copy⌋ copies), so that no copy reads past it; the
+// last batch's last slot holds the last copy's last matrix.
+TEST_F(ModelD3D11Draw, CopyBatchesHoldNoMoreCopiesThanTheSkinningBuffer) {
   struct Case {
     int mesh, repeat;
-    std::string draw;
-    int lastCopy, lastEntry;  // what slot 53 holds
+    std::vector<std::string> draws;
+    int lastSlot, lastEntry;  // where the last copy's last matrix lands, and its block entry
   } cases[] = {
-      {0, 60, "DrawIndexed 360", 53, 8},  // rigid: one matrix a copy, the frame's at 8
-      {1, 14, "DrawIndexed 42", 13, 1},   // four bones a copy: slot 53 is copy 13's bone 1
+      {0, 60, {"DrawIndexed 324", "DrawIndexed 36"}, 5, 8},  // rigid: 54 + 6, the frame's at 8
+      {1, 14, {"DrawIndexed 39", "DrawIndexed 3"}, 3, 3},     // four bones: 13 + 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mesh);
@@ -214,9 +215,9 @@ TEST_F(ModelD3D11Draw, CopyBatchesBeyondTheSkinningBufferWriteOnlyWhatFits) {
     model->copyCount = c.repeat;
     context_->Clear();
     Model_Hardware_DrawMesh(&model->meshes[c.mesh], -1);
-    EXPECT_EQ(Draws(), std::vector<std::string>{c.draw});
-    EXPECT_TRUE(Same(SkinningSlot(kModelSkinningMatrices - 1),
-                     copies[static_cast<std::size_t>(9 * c.lastCopy + c.lastEntry)]));
+    EXPECT_EQ(Draws(), c.draws);
+    EXPECT_TRUE(
+        Same(SkinningSlot(c.lastSlot), copies[static_cast<std::size_t>(9 * (c.repeat - 1) + c.lastEntry)]));
     Model_DeleteAll();
     Model_DeleteAllBases();
   }

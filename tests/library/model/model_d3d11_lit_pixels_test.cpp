@@ -234,5 +234,19 @@ TEST_F(ModelD3D11LitPixels, EachPixelIsLitByTheFrontEndsLights) {
   }
 }
 
+// The back end's light slots outlive a run of the device: a start begins
+// with every slot off, so that its first hand-over lights only the slots
+// the front end fills (a run that lit four must not leave three lit for a
+// front end that has one).
+TEST_F(ModelD3D11LitPixels, AStartLeavesNoLightSlotOfTheRunBeforeLit) {
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(Graphics_D3D11_EnableLight(i, 1), 0);
+  ASSERT_EQ(g_D3D11StateCache.highestLight, 3);
+  Graphics_Hardware_Terminate();
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+  for (int i = 0; i < kD3D11LightCount; ++i) EXPECT_EQ(g_D3D11StateCache.lightEnabled[i], 0) << "slot " << i;
+  EXPECT_EQ(g_D3D11StateCache.highestLight, 0);
+}
+
 }  // namespace
 }  // namespace model_test

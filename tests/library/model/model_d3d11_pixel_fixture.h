@@ -5,6 +5,7 @@
 // triangle covers, and a picture's pixels equal / within 2 per channel /
 // beyond against the expected ones.
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,7 +151,14 @@ struct LitColours {
 // while a test's own lights draw, and switched back on afterwards.
 class ModelD3D11LitPixels : public ModelD3D11Pixels {
  protected:
+  LightRecord savedLights_[kD3D11LightCount]{};
+  int savedEnabled_[kD3D11LightCount]{};
+  int savedHighest_ = 0;
+
   void SetUp() override {
+    std::memcpy(savedLights_, g_D3D11StateCache.lights, sizeof savedLights_);
+    std::memcpy(savedEnabled_, g_D3D11StateCache.lightEnabled, sizeof savedEnabled_);
+    savedHighest_ = g_D3D11StateCache.highestLight;
     ModelD3D11Pixels::SetUp();
     for (FrontLight* light : g_GraphicsState.lights.entries)
       if (light != nullptr && light->enabled != 0) {
@@ -162,6 +170,10 @@ class ModelD3D11LitPixels : public ModelD3D11Pixels {
     for (FrontLight* light : kept_) light->enabled = 1;
     g_GraphicsState.lightsForced = 1;
     ModelD3D11Pixels::TearDown();
+    // The back end's light cache as the test found it.
+    std::memcpy(g_D3D11StateCache.lights, savedLights_, sizeof savedLights_);
+    std::memcpy(g_D3D11StateCache.lightEnabled, savedEnabled_, sizeof savedEnabled_);
+    g_D3D11StateCache.highestLight = savedHighest_;
   }
 
   // `mesh` of `model` drawn over the background with the front end's

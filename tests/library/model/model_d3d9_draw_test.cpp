@@ -214,6 +214,9 @@ class ModelD3D9Draw : public ModelD3D9DeviceTest {
 };
 
 TEST_F(ModelD3D9Draw, EachListIsOneIndexedDrawFromItsChunkWithItsMatrices) {
+  // Unlit, whatever lights earlier tests left: each mesh draw takes the
+  // front end's lighting switch.
+  g_GraphicsState.lightingOff = 1;
   ModelHandleData* model = MakeDrawnModel();
   const ModelBaseHandleData* base = model->base;
   ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
@@ -319,6 +322,62 @@ TEST_F(ModelD3D9Draw, CopiesAreDrawnInBatchesOfTheRepeatCount) {
     for (int j = 0; j < 4; ++j)
       EXPECT_TRUE(Same(Registers(94 + 3 * (4 * c + j)), copies[static_cast<std::size_t>((8 + c) * 9 + j)]))
           << c << " " << j;
+}
+
+// A mesh that switches device lighting off (a toon mesh without its
+// outline pass, a special type) leaves the next standard mesh lit: each
+// mesh draw takes its light combination with the front end's lighting
+// switch, so the standard triangle after it gets the lit vertex shader.
+TEST_F(ModelD3D9Draw, AStandardMeshAfterOneThatSwitchedLightingOffIsLit) {
+  struct Case {
+    const char* name;
+    int type;
+    int outlineOff;
+  } cases[] = {{"after a toon mesh with its outline off", 1, 1},
+               {"after shading type 3", 3, 0},
+               {"after shading type 8", 8, 0}};
+  g_GraphicsState.lightingOff = 0;
+  for (int i = 0; i < 6; ++i) g_D3D9StateCache.lightEnabled[i] = i == 0 ? 1 : 0;
+  g_D3D9StateCache.lights[0].Type = d3d9::D3DLIGHT_DIRECTIONAL;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_D3D9StateCache.lighting = 1;
+    ModelHandleData* model = MakeDrawnModel();
+    model->outlineOff = c.outlineOff;
+    model->meshes[0].material->base->type = c.type;
+    Model_Hardware_DrawMesh(&model->meshes[0], -1);
+    Forget();
+    Model_Hardware_DrawMesh(&model->meshes[1], -1);
+    const std::vector<int> slots = VertexSlotsSet(model->base);
+    ASSERT_FALSE(slots.empty());
+    // Main family: specular + 2 (lit + 2 (fog + 4 (tangent + 2 skin))).
+    EXPECT_EQ(slots.back(), 2 * (1 + 2 * (4 * 2 * 1)));
+    EXPECT_EQ(g_D3D9StateCache.lighting, 1);
+    Model_DeleteAll();
+    Model_DeleteAllBases();
+  }
+}
+
+// Copies whose matrices would run past the 54 registers from c94 go in
+// batches of ⌊54 / matrices per copy⌋: 60 rigid copies as 54 and 6, the
+// last copy's matrix in the sixth register triple.
+TEST_F(ModelD3D9Draw, CopyBatchesHoldNoMoreCopiesThanTheMatrixRegisters) {
+  ModelHandleData* model = MakeDrawnModel(1);
+  ModelBaseHandleData* base = model->base;
+  ASSERT_EQ(Model_Hardware_ReleaseBaseBuffers(model->baseHandle), 0);
+  base->triangleLists[0].repeatCount = 60;
+  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(model->baseHandle, 1, 0), 0);
+  base->matricesPerCopy = 9;
+  base->firstRigidCopySlot = 8;
+  std::vector<Matrix3x4> copies(540);
+  for (int i = 0; i < 540; ++i) copies[static_cast<std::size_t>(i)] = Numbered(1000.0f * static_cast<float>(i));
+  model->copyMatrices = copies.data();
+  model->copyCount = 60;
+  ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
+  Forget();
+  Model_Hardware_DrawMesh(&model->meshes[0], -1);
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4 * 54, 0, 2 * 54}, {0, 4 * 6, 0, 2 * 6}}));
+  EXPECT_TRUE(Same(Registers(94 + 3 * 5), copies[59 * 9 + 8]));
 }
 
 // A toon mesh of all three lists: the filter picks list 2 alone in both
@@ -597,8 +656,8 @@ TEST_F(ModelD3D9Draw, TheOutlineWidthSentIsMeasuredThroughTheWorldMatrix) {
 // lights, which the ordinary pair lights, and under four (and six), where
 // a device with shader 3.0 takes the six-light pair for the lit main pass:
 // its vertex shader of the list's skin class and the same pixel shader,
-// told to light them all; without shader 3.0 the ordinary pair lights
-// three.
+// told to light them all; without shader 3.0 the ordinary pair, whose
+// lit vertex shader lights from the vertex registers' switches.
 // The special types and drawing into a shadow map, unlit, keep their
 // ordinary vertex shader.
 TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
@@ -661,7 +720,7 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
     const char* name;
     int count;  // directional lights from slot 0
     bool shader30;
-    int lit;  // the lights the pixel shader is told to light
+    int lit;  // the lights the six-light pixel shader is told to light
     bool everyFeature;  // else with the first feature alone
   };
   const Lights lightings[] = {
@@ -706,13 +765,17 @@ TEST_F(ModelD3D9Draw, EveryFeatureOfAListHasItsShaderVariant) {
         const int sixLightSlot = Graphics_D3D9_ModelPerPixelVertexShaderSlot(fog + 4 * tangent + 8 * m);
         EXPECT_EQ(vertexSlot == sixLightSlot, sixLights && !unlit) << vertexSlot;
         pixelShaders[l] = g_D3D9StateCache.pixelShader;
-        if (!unlit) {
-          // The kinds of the lights the pixel shader lights: all of them
-          // with the six-light pair, else the first three.
+        if (!unlit && sixLights) {
+          // The kinds of the lights the six-light pair's pixel shader
+          // lights: all of them.
           float kinds[8];
           std::memcpy(kinds, g_D3D9ShaderConstantCache.blocks[3][0].data + kD3D9PsModelLightKinds * 16, sizeof kinds);
           for (int i = 0; i < 6; ++i)
             EXPECT_EQ(kinds[i], i < lights.lit ? 3.0f : 0.0f) << "light " << i;
+        } else if (!unlit) {
+          // The ordinary pair's lit vertex shader lights from the vertex
+          // registers' switches.
+          EXPECT_EQ(vertexSlot / 2 % 2, 1) << vertexSlot;
         }
         EXPECT_EQ(list.d3d9SystemVertices, nullptr) << "skinned on the CPU";
       }

@@ -306,6 +306,17 @@ class ModelD3D9ToonLighting : public ::testing::Test {
     double set1, set2u, set2v;
   };
 
+  // Toon type 1, and type 2 with a sphere map: each writes its own sets.
+  struct ToonCase {
+    int type;
+    bool sphere;
+  };
+  static constexpr ToonCase kToonCases[] = {{1, false}, {2, true}};
+  void UseToonCase(const ToonCase& c) {
+    baseMaterial_.type = c.type;
+    material_.sphereMapTexture = c.sphere ? 0 : -1;
+  }
+
   // The lighting written out from its definition, in doubles.
   Expected Reference(int v, const Matrix4* world, int type, bool sphere) const {
     const D3D9StateCache& c = g_D3D9StateCache;
@@ -483,14 +494,9 @@ TEST_F(ModelD3D9ToonLighting, Type2WithAndWithoutTheSphereMap) {
 // room for set 2. The toon coordinates that fit are the same as in a
 // wider image; nothing lands on the next vertex or past the last.
 TEST_F(ModelD3D9ToonLighting, AnImageWithoutCoordinateSetsGetsOnlyTheToonSetsItHasRoomFor) {
-  struct Case {
-    int type;
-    bool sphere;
-  } cases[] = {{1, false}, {2, true}};
-  for (const Case& c : cases) {
+  for (const ToonCase& c : kToonCases) {
     SCOPED_TRACE(c.type);
-    baseMaterial_.type = c.type;
-    material_.sphereMapTexture = c.sphere ? 0 : -1;
+    UseToonCase(c);
     std::vector<std::uint8_t> narrow(3 * 64);
     for (int v = 0; v < 3; ++v) std::memcpy(narrow.data() + 64 * v, image_ + 80 * v, 32);
     const std::vector<std::uint8_t> before = narrow;
@@ -512,6 +518,44 @@ TEST_F(ModelD3D9ToonLighting, AnImageWithoutCoordinateSetsGetsOnlyTheToonSetsItH
       EXPECT_NEAR(set1[0], want[v].set1, 1e-4);
       EXPECT_NEAR(set1[1], want[v].set1, 1e-4);
     }
+  }
+}
+
+// A mesh without coordinate sets gets the image of a mesh with one (80
+// bytes, set 0 zero), so that the toon lighting's set 2 is written and
+// the vertex format declares it: the highlight ramp (type 1) and the
+// sphere map (type 2) read each vertex's own coordinates.
+TEST_F(ModelD3D9ToonLighting, AMeshWithoutCoordinateSetsGetsRoomForTheToonSets) {
+  for (const ToonCase& c : kToonCases) {
+    SCOPED_TRACE(c.type);
+    UseToonCase(c);
+    baseMesh_.texCoordSetCount = 0;
+    ModelBaseTriangleList list = list_;
+    list.vertexType = 1;  // skinned: positions and normals come at each draw
+    list.d3d9SystemVertices = nullptr;
+    list.d3d9SystemVertexStride = 0;
+    ASSERT_TRUE(MDL_D3D9_CreateFixedVertexImage(nullptr, &list));
+    ASSERT_EQ(list.d3d9SystemVertexStride, 80);
+    EXPECT_EQ(ModelD3D9_FixedFvf(ModelD3D9_FixedImageSets(&list)), ModelD3D9_FixedFvf(1));
+    auto* image = static_cast<std::uint8_t*>(list.d3d9SystemVertices);
+    for (int v = 0; v < 3; ++v) std::memcpy(image + 80 * v, image_ + 80 * v, 24);
+    Expected want[3];
+    for (int v = 0; v < 3; ++v) want[v] = Reference(v, nullptr, c.type, c.sphere);
+    MDL_D3D9_LightFixedVertices(&mesh_, &list, 1, nullptr);
+    for (int v = 0; v < 3; ++v) {
+      SCOPED_TRACE("vertex " + std::to_string(v));
+      float set0[2], set1[2], set2[2];
+      std::memcpy(set0, image + 80 * v + 32, 8);
+      std::memcpy(set1, image + 80 * v + 48, 8);
+      std::memcpy(set2, image + 80 * v + 64, 8);
+      EXPECT_EQ(set0[0], 0.0f);
+      EXPECT_EQ(set0[1], 0.0f);
+      EXPECT_NEAR(set1[0], want[v].set1, 1e-4);
+      EXPECT_NEAR(set2[0], want[v].set2u, 1e-4);
+      EXPECT_NEAR(set2[1], want[v].set2v, 1e-4);
+    }
+    Memory_Free(list.d3d9SystemVertices);
+    baseMesh_.texCoordSetCount = 1;
   }
 }
 

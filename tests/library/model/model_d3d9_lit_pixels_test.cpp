@@ -1,7 +1,7 @@
 // Lit materials drawn through both Direct3D 9 paths: a standard material
-// under Direct3D's lighting (per vertex on the fixed-function path, per
-// pixel through the model shaders), and a toon material whose light
-// intensity picks its ramp.
+// under Direct3D's lighting (per vertex on the fixed-function path and
+// through the ordinary pair of model shaders alike), and a toon material
+// whose light intensity picks its ramp.
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,9 @@ namespace {
 // The quad on a standard material lit by a directional and a point light,
 // through each path: every pixel well inside the quad (a pixel or more from
 // its edges) against Direct3D's lighting worked out here in doubles, per
-// vertex and interpolated across each triangle for the fixed-function
-// path, per pixel at the interpolated position and normal for the model
-// shaders; every pixel well outside against the background.
+// vertex and interpolated across each triangle (the model shaders' ordinary
+// pair lights as the fixed-function path does); every pixel well outside
+// against the background.
 class ModelD3D9LitPixels : public ModelD3D9Pixels, public ::testing::WithParamInterface<bool> {
  protected:
   // The projection maps units of `scale` pixels.
@@ -43,7 +43,7 @@ struct LitColour {
   double r, g, b;
 };
 
-TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertexOrEachPixelThroughTheShaders) {
+TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertexOnBothPaths) {
   // Unit normals, each vertex its own.
   const float normals[4][3] = {{0, 0, -1}, {0.6f, 0, -0.8f}, {0, 0.6f, -0.8f}, {-0.48f, 0.36f, -0.8f}};
   for (int i = 0; i < 4; ++i) std::copy(normals[i], normals[i] + 3, geometry_.normals[i].normal);
@@ -151,25 +151,12 @@ TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertexOrEachPi
     v.colour = lightAt(v.position, v.normal);
     vertices.push_back(v);
   }
-  // The fixed-function path lights each vertex and blends the colours
-  // across the triangle; the model shaders light each pixel, at the
-  // position and the normal (at unit length again) blended across it.
+  // Both paths light each vertex and blend the colours across the
+  // triangle.
   auto colourAt = [&](const Lit* const v[3], const double w[3]) {
-    if (!Shaders()) {
-      return LitColour{w[0] * v[0]->colour.r + w[1] * v[1]->colour.r + w[2] * v[2]->colour.r,
-                       w[0] * v[0]->colour.g + w[1] * v[1]->colour.g + w[2] * v[2]->colour.g,
-                       w[0] * v[0]->colour.b + w[1] * v[1]->colour.b + w[2] * v[2]->colour.b};
-    }
-    double position[3] = {}, normal[3] = {};
-    for (int k = 0; k < 3; ++k) {
-      for (int c = 0; c < 3; ++c) {
-        position[c] += w[k] * v[k]->position[c];
-        normal[c] += w[k] * v[k]->normal[c];
-      }
-    }
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    for (double& c : normal) c /= length;
-    return lightAt(position, normal);
+    return LitColour{w[0] * v[0]->colour.r + w[1] * v[1]->colour.r + w[2] * v[2]->colour.r,
+                     w[0] * v[0]->colour.g + w[1] * v[1]->colour.g + w[2] * v[2]->colour.g,
+                     w[0] * v[0]->colour.b + w[1] * v[1]->colour.b + w[2] * v[2]->colour.b};
   };
   int inside = 0, outside = 0, near = 0, beyond = 0, equal = 0;
   for (int y = 0; y < kHeight; ++y) {

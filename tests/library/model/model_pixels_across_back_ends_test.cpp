@@ -12,8 +12,10 @@
 // draws in fog, as each special type, textured (scaled, transformed, with
 // a second layer by each blend) and lit by a directional light (plain,
 // normal-mapped, with a shadow map over part of the quad, under a
-// highlight and as the toon types) or by four lights: the cases whose
-// pixels both back ends define alike.
+// highlight and as the toon types), by four lights or by a spot light: the
+// cases whose pixels both back ends define alike. Lit, Direct3D 9's
+// ordinary pair of model shaders is also set beside its fixed-function
+// path, which lights each vertex as that pair does.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,6 +60,7 @@
 #include "tests/library/graphics/graph/graph_fixture.h"
 #include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_d3d9_device_fixture.h"
+#include "tests/library/model/model_d3d9_shadow_map.h"
 #include "tests/library/model/model_d3d11_pixel_fixture.h"
 #include "tests/library/model/model_d3d11_shadow_map.h"
 #include "tests/library/model/model_fixture.h"
@@ -156,28 +160,21 @@ Matrix3x4 HandBone(int b) {
 
 using Pixels = std::vector<std::uint32_t>;
 
-// A map of 4 x 4 black texels: every depth in it is 0.
-ObjectHandle BlackGraph() {
-  graphics_test::TestImage image;
-  EXPECT_EQ(BaseImage_CreateXRGB8(4, 4, image.get()), 0);
-  for (int y = 0; y < 4; ++y) std::memset(image.image.pixels + y * image.image.pitch, 0, 16);
-  return Graphics_Graph_CreateFromBaseImage(image.get(), nullptr, 0, 0);
-}
+// Direct3D 9's shadow map: 16 texels a side, into which the quad itself
+// is drawn by the model's depth pass, stretched over the whole map (the
+// frame's world rows below, pixel transforms of the map's size) at view
+// depths 0.5-1, which the projection takes to map depths 0.005-0.01:
+// nearer than anything the shadow's matrix puts at 0.9.
+constexpr int kShadowMapSize = 16;
+constexpr float kCasterWorld[3][4] = {{8.0f, 0, 0, 8.0f}, {0, 8.0f, 0, 8.0f}, {0, 0, 1.0f, 0}};
+constexpr double kProjectionDepthScale = 1.0 / 100.0;
 
-// Direct3D 9's model shaders read shadow-map slot 0 as a graph: the black
-// one, with the shadow's matrix (ShadowLeftOf's rows, one register per
-// clip coordinate) and light 0 alone casting into it written to the
-// shader constants; slots 1 and 2 put everything behind them.
-void StageD3D9Shadow(double edge) {
-  const ShadowLeftOf shadow(edge);
-  float registers[12][4] = {};
-  for (int clip = 0; clip < 4; ++clip)
-    for (int k = 0; k < 4; ++k) registers[clip][k] = shadow.rows[k][clip];
-  registers[7][3] = registers[11][3] = -1.0f;
-  D3D9Scene3D_WriteVertexFloats(kD3D9VsShadowMatrix, registers[0], 12);
-  const float cells[16] = {0.002f, 0.0007f, 1, 0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0};
-  D3D9Scene3D_WritePixelFloats(kD3D9PsShadowParameters, cells, 4);
-  g_GraphicsState.shadowMapSlots[0] = BlackGraph();
+// The depth the caster leaves at texel (x, y) of the map (pixel centres on
+// whole coordinates): the quad's view depth, 1 at its model y of -2 and
+// 0.5 at +2, through the projection.
+double CasterDepth(int y) {
+  const double modelY = (y - kCasterWorld[1][3]) / kCasterWorld[1][1];
+  return kProjectionDepthScale * (0.75 - 0.125 * modelY);
 }
 
 class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
@@ -217,7 +214,9 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     if (normalMapped_) ModelBuilder::Base(base)->materials[0].normalMapCount = 1;
     ModelHandleData* model = ModelBuilder::Model(builder.MakeModel(base));
     ModelBuilder::Base(base)->materials[0].type = quadType_;
-    EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    if (!withoutChunks_) {
+      EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    }
     const float(&world)[3][4] = skinned_ ? kWorldBeside : kWorld;
     PlaceWorld(model, world);
     for (int b = 0; b < 8; ++b) {
@@ -263,7 +262,22 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     Graphics_DrawState_SwitchFog(1);
   }
 
-  void Draw(ModelMesh* quad) const {
+  // The quad drawn into the shadow map being drawn into, by the model's
+  // depth pass, then put back where the picture draws it.
+  void DrawCaster(ModelMesh* quad) const {
+    const int lightingOff = g_GraphicsState.lightingOff;
+    SetPixelTransforms(kShadowMapSize, kShadowMapSize);
+    g_GraphicsState.lightingOff = lightingOff;
+    PlaceWorld(quad->frame->model, kCasterWorld);
+    ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
+    Model_Hardware_DrawMesh(quad, -1);
+    Model_Hardware_DrawEnd();
+    SetPixelTransforms(kWidth, kHeight);
+    g_GraphicsState.lightingOff = lightingOff;
+    PlaceWorld(quad->frame->model, skinned_ ? kWorldBeside : kWorld);
+  }
+
+  void Draw(ModelMesh* quad) {
     SwitchFog();
     std::vector<ObjectHandle> lights;
     const int lightsForced = g_GraphicsState.lightsForced;
@@ -281,16 +295,20 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     }
     const bool onD3D11 = g_GraphicsHardware.activeApi == kGraphicsApiD3D11;
     std::optional<D3D11ShadowMapInSlot> d3d11Shadow;
+    std::optional<D3D9ShadowMapInSlot> d3d9Shadow;
     if (shadowEdge_ && onD3D11) d3d11Shadow.emplace(ShadowLeftOf(*shadowEdge_).rows, 0.0f);
+    if (shadowEdge_ && !onD3D11) {
+      d3d9Shadow.emplace(ShadowLeftOf(*shadowEdge_).rows, kShadowMapSize, [this, quad] { DrawCaster(quad); });
+      lastShadowDepths_ = d3d9Shadow->depths();
+    }
     ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
-    if (shadowEdge_ && !onD3D11) StageD3D9Shadow(*shadowEdge_);
     Model_Hardware_DrawMesh(quad, -1);
     if (skinned_) {
       Model_Hardware_DrawMesh(quad + 1, -1);
       Model_Hardware_DrawMesh(quad + 2, -1);
     }
     Model_Hardware_DrawEnd();
-    g_GraphicsState.shadowMapSlots[0] = 0;
+    d3d9Shadow.reset();
     Graphics_DrawState_SwitchFog(0);
     if (lit_) {
       // The back end's light slots outlive its end: the lights go out of
@@ -319,6 +337,10 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     }
     EXPECT_EQ(Graphics_Hardware_SetDefaultState(), 0);
     EXPECT_EQ(g_D3D9ProgrammableShadersInUse, shaders ? 1 : 0);
+    // A card of shader model 2.0 alone: the ordinary pair lights every
+    // lit main pass.
+    const D3D9DeviceInfo info = g_D3D9DeviceInfo;
+    if (!shaderModel3_) g_D3D9DeviceInfo.vertexShader30 = g_D3D9DeviceInfo.pixelShader30 = 0;
     d3d9::IDirect3DSurface9* target = nullptr;
     d3d9::IDirect3DSurface9* readBack = nullptr;
     EXPECT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kWidth, kHeight, d3d9::D3DFMT_A8R8G8B8, 0, 0, 0,
@@ -333,7 +355,8 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     g_GraphicsState.lightingOff = lit_ ? 0 : 1;
     g_ModelSystem.worldIsIdentity = 0;
     GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, 0xFF000000u | kBackground, 1.0f, 0);
-    Draw(MakeQuad(builder));
+    quad_ = MakeQuad(builder);
+    Draw(quad_);
     GraphicsApi_IDirect3DDevice9_EndScene();
     g_D3D9SceneBegun = 0;
     out->assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
@@ -346,8 +369,10 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
               static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] & 0xFFFFFFu;
       readBack->UnlockRect();
     }
+    drawnByFixedFunction_ = quad_->frame->model->base->triangleLists[0].d3d9SystemVertices != nullptr;
     Model_DeleteAll();
     Model_DeleteAllBases();
+    g_D3D9DeviceInfo = info;
     GraphicsApi_IUnknown_Release(target);
     GraphicsApi_IUnknown_Release(readBack);
     Graphics_Graph_DeleteAll();
@@ -427,8 +452,18 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   // A shadow over the quad's part left of this world x, light 0 casting
   // into it.
   std::optional<double> shadowEdge_;
-  // The pictures CompareQuadPicturesBetween drew last.
+  // The pictures CompareQuadPicturesBetween drew last; the depths Direct3D
+  // 9's shadow map held last.
   Pixels lastD3D9_, lastD3D11_;
+  std::vector<float> lastShadowDepths_;
+  // Direct3D 9 on a card with shader model 3.0 (else 2.0 alone); whether
+  // its last picture of the quad went through the fixed-function path.
+  bool shaderModel3_ = true;
+  bool drawnByFixedFunction_ = false;
+  // The quad's base made without device buffers: its lists take the
+  // fixed-function path even on a card with shaders.
+  bool withoutChunks_ = false;
+  ModelMesh* quad_ = nullptr;
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
 };
@@ -619,14 +654,15 @@ void ModelPixelsAcrossBackEnds::CompareQuadPictures(
   EXPECT_GT(covered9, 500);
   EXPECT_EQ(against9.beyond, 0);
   EXPECT_EQ(against11.beyond, 0);
-  // Every pixel the back ends disagree on is one the half-pixel shift of
-  // the centres moves across an edge.
+  // Every pixel the back ends disagree on is one whose references differ:
+  // the half-pixel shift of the centres moves it across an edge, or
+  // across a light that changes fast.
   int explained = 0, unexplained = 0;
   for (std::size_t i = 0; i < d3d9Picture.size(); ++i) {
     if (Worst(d3d9Picture[i], d3d11Picture[i]) <= 2) continue;
     (reference9[i] != reference11[i] ? explained : unexplained) += 1;
   }
-  std::printf("beyond: %d on the edges the centres move across, %d otherwise\n", explained, unexplained);
+  std::printf("beyond: %d where the references of the two centres differ, %d otherwise\n", explained, unexplained);
   EXPECT_EQ(unexplained, 0);
   EXPECT_EQ(explained, between.beyond);
 }
@@ -642,8 +678,8 @@ TEST_F(ModelPixelsAcrossBackEnds, TheSpecialTypesDrawAlikeThroughBothBackEnds) {
   }
 }
 
-// The textured quad, unlit, in the cases whose pixels the model Parts
-// define alike for both back ends: the texture, its coordinate scale, the
+// The textured quad, unlit, in the cases whose pixels the model renderer
+// defines alike for both back ends: the texture, its coordinate scale, the
 // frame's texture transform, and the second layer by each blend. Each
 // back end against the reference of its pixel centres, the two apart only
 // where those references are.
@@ -714,101 +750,270 @@ void ModelPixelsAcrossBackEnds::CompareQuadPicturesBetween() {
   EXPECT_EQ(beyond, 0);
 }
 
-// The flat quad lit by one directional light, beside each other, both
-// back ends lighting every pixel: the diffuse light, the normal map, the
-// highlight, the specular map, the normal map under a highlight and the
-// toon types by their ramps and sphere maps; and under four lights, which
-// Direct3D 9 draws with its six-light family and Direct3D 11 with its
-// first pair.
-TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
-  struct Case {
+// The quad's colour (alpha 1) blended over the background at `opacity`.
+std::uint32_t FadedRgb(double opacity) {
+  auto channel = [opacity](int shift) {
+    return (opacity * (kRgb >> shift & 0xFF) + (1 - opacity) * (kBackground >> shift & 0xFF)) / 255.0;
+  };
+  return Packed(channel(16), channel(8), channel(0));
+}
+
+// A model whose colours are premultiplied by their alpha is blended as
+// they are (one, not the source alpha): its opacity must fade its colour
+// as it fades its alpha, or the quad brightens over what lies behind it
+// (at half opacity, the whole colour plus half the background). Drawn at
+// each opacity, it blends over the background as the plain model does.
+// The material's RGB constant is set, which the Direct3D 9 back end
+// writes into the register that also carries the premultiplied flag.
+TEST_F(ModelPixelsAcrossBackEnds, APremultipliedModelFadesItsColourWithItsOpacity) {
+  struct Row {
     const char* name;
-    bool normalMapped;
-    std::vector<LightRecord> lights;
-    std::function<void(ModelHandleData*, ModelMesh*)> dress;
-  };
-  auto material = [](ModelMesh* mesh) {
-    ModelMaterial& m = *mesh->material;
-    const float ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-    std::copy(ambient, ambient + 4, m.ambient);
-    std::fill(m.specular, m.specular + 3, 0.0f);
-    std::fill(m.emissive, m.emissive + 4, 0.0f);
-    std::fill(m.globalAmbient, m.globalAmbient + 4, 0.0f);
-    m.power = 1.0f;
-    mesh->base->usesVertexSpecular = 0;
-  };
-  // A highlight that the eye's direction, turning across the quad, moves.
-  auto shiny = [&](ModelMesh* mesh) {
-    material(mesh);
-    const float specular[4] = {0.5f, 0.45f, 0.4f, 0.0f};
-    std::copy(specular, specular + 4, mesh->material->specular);
-    mesh->material->power = 6.0f;
-  };
+    bool premultiplied;
+    float opacity;
+  } rows[] = {{"plain, half opacity", false, 0.5f},
+              {"premultiplied, half opacity", true, 0.5f},
+              {"premultiplied, a quarter", true, 0.25f},
+              {"premultiplied, opaque", true, 1.0f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dress_ = [row](ModelHandleData* model, ModelMesh* mesh) {
+      model->premultipliedAlpha = row.premultiplied ? 1 : 0;
+      mesh->effective.opacity = row.opacity;
+      ModelMaterial& m = *mesh->material;
+      m.blendMode = 1;
+      m.rgbConstant[0] = 10, m.rgbConstant[1] = 20, m.rgbConstant[2] = 30;
+    };
+    // The texture factor carries the opacity as a byte.
+    const double opacity = std::floor(row.opacity * 255.0) / 255.0;
+    CompareQuadPictures([this, opacity](double centre, int* covered) {
+      return Reference(geometry_, centre, covered, kWorld, FadedRgb(opacity));
+    });
+  }
+}
+
+// The lit cases: the quad's material dressed for each, and its lights.
+struct LitCase {
+  const char* name;
+  bool normalMapped;
+  std::vector<LightRecord> lights;
+  std::function<void(ModelHandleData*, ModelMesh*)> dress;
+  // Lit per vertex (Direct3D 9's ordinary pair, the fixed-function path),
+  // the picture differs from one lit per pixel: the highlight peaks inside
+  // the quad, the toon coordinates and the sphere map's place follow the
+  // light across it.
+  bool perVertexDiffers;
+  // The fixed-function path has the case's features (it has no normal
+  // map and no specular map).
+  bool fixedFunctionHasIt;
+  // The combiner stages the fixed-function path takes, the closing one
+  // with them: a card of two takes only the cases that fit.
+  int stages = 2;
+  // Where the light changes so fast across the quad (a spot light's
+  // fading band) that the half pixel between the back ends' pixel centres
+  // moves it by more than 2: how the reference shades the case, each back
+  // end then compared with the reference of its own centres.
+  std::function<ReferenceShading(const std::vector<LightRecord>&)> reference{};
+};
+
+// The quad's material lit: ambient 0.3, no highlight, no emissive.
+constexpr float kLitAmbient = 0.3f;
+void LitMaterial(ModelMesh* mesh) {
+  ModelMaterial& m = *mesh->material;
+  const float ambient[4] = {kLitAmbient, kLitAmbient, kLitAmbient, 1.0f};
+  std::copy(ambient, ambient + 4, m.ambient);
+  std::fill(m.specular, m.specular + 3, 0.0f);
+  std::fill(m.emissive, m.emissive + 4, 0.0f);
+  std::fill(m.globalAmbient, m.globalAmbient + 4, 0.0f);
+  m.power = 1.0f;
+  mesh->base->usesVertexSpecular = 0;
+}
+
+// A highlight that the eye's direction, turning across the quad, moves.
+constexpr float kShinySpecular[4] = {0.5f, 0.45f, 0.4f, 0.0f};
+constexpr float kShinyPower = 6.0f;
+void ShinyMaterial(ModelMesh* mesh) {
+  LitMaterial(mesh);
+  std::copy(kShinySpecular, kShinySpecular + 4, mesh->material->specular);
+  mesh->material->power = kShinyPower;
+}
+
+// A front-end light as the reference lights (the view is the identity).
+ReferenceLight ReferenceLightOf(const LightRecord& r) {
+  auto rgb = [](const float* c) { return Vec3{c[0], c[1], c[2]}; };
+  ReferenceLight l{rgb(r.direction), rgb(r.diffuse), rgb(r.ambient), rgb(r.specular)};
+  if (r.kind == kLightKindDirectional) return l;
+  l.positioned = true;
+  l.position = rgb(r.position);
+  l.range = r.range;
+  l.attenuation[0] = r.attenuation0, l.attenuation[1] = r.attenuation1, l.attenuation[2] = r.attenuation2;
+  l.spot = r.kind == kLightKindSpot;
+  l.innerCosine = std::cos(0.5 * r.theta);
+  l.outerCosine = std::cos(0.5 * r.phi);
+  l.falloff = r.falloff;
+  return l;
+}
+
+// ShinyMaterial's quad under `lights`, as the reference shades it.
+ReferenceShading ShinyShading(const std::vector<LightRecord>& lights) {
+  ReferenceShading s;
+  s.lightingOn = true;
+  for (const LightRecord& r : lights) s.lights.push_back(ReferenceLightOf(r));
+  s.diffuse = {kDiffuse[0], kDiffuse[1], kDiffuse[2]};
+  s.ambient = {kLitAmbient, kLitAmbient, kLitAmbient};
+  s.specular = {kShinySpecular[0], kShinySpecular[1], kShinySpecular[2]};
+  s.power = kShinyPower;
+  s.specularOn = true;
+  return s;
+}
+
+// The flat lit quad as the reference shades it at pixel centres (x +
+// centre, y + centre): the view-space position interpolated from the
+// rigid records through the world rows, the normal facing the eye.
+Pixels LitReference(const HandModelGeometry& geometry, const ReferenceShading& shading, double centre,
+                    int* covered) {
+  std::vector<Point> at;
+  std::vector<Vec3> position;
+  for (const ModelPositionRigid& p : geometry.rigid) {
+    double v[3];
+    for (int r = 0; r < 3; ++r)
+      v[r] = kWorld[r][0] * p.position[0] + kWorld[r][1] * p.position[1] + kWorld[r][2] * p.position[2] + kWorld[r][3];
+    at.push_back({v[0], v[1]});
+    position.push_back({v[0], v[1], v[2]});
+  }
+  Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  *covered = PaintEach(&picture, at, geometry.quadIndices, 2, centre, [&](const std::uint16_t* k, const double* w) {
+    ReferencePixel p;
+    for (int j = 0; j < 3; ++j) p.position = p.position + w[j] * position[k[j]];
+    p.normal = {0, 0, -1};
+    const Texel shaded = ReferenceShade(shading, p, [](Vec3 c) { return c; });
+    return Packed(shaded.rgb.x, shaded.rgb.y, shaded.rgb.z);
+  });
+  return picture;
+}
+
+std::vector<LitCase> LitCases() {
   auto normalMap = [](ModelHandleData* model, ModelMesh* mesh) {
     UseTexture(model, 0, kGentleNormals);
     mesh->material->base->normalMapTexture = 0;
   };
   // A toon material of `type` whose ramps, for the light and for the
   // highlight, let what they lie over show.
-  auto toon = [&](ModelHandleData* model, ModelMesh* mesh, int type) {
-    shiny(mesh);
+  auto toon = [](ModelHandleData* model, ModelMesh* mesh, int type) {
+    ShinyMaterial(mesh);
     UseTexture(model, 3, kGentleRamp);
     ModelMaterial& m = *mesh->material;
     m.base->type = type;
     m.diffuseGradationTexture = m.specularGradationTexture = 3;
   };
-  auto sphere = [&](ModelHandleData* model, ModelMesh* mesh, int mode) {
+  auto sphere = [toon](ModelHandleData* model, ModelMesh* mesh, int mode) {
     toon(model, mesh, 2);
     UseTexture(model, 2, kGentle);
     mesh->material->sphereMapTexture = 2;
     mesh->material->sphereMapMode = mode;
   };
-  const Case cases[] = {
-      {"diffuse only", false, {kLight}, [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); }},
+  auto shiny = [](ModelHandleData*, ModelMesh* mesh) { ShinyMaterial(mesh); };
+  // A spot light before the quad whose cone lies inside it, every corner
+  // outside: lit per pixel, its inner cone and fading band show.
+  LightRecord spot = kDimPointLight;
+  spot.kind = kLightKindSpot;
+  spot.diffuse[0] = 0.6f, spot.diffuse[1] = 0.5f, spot.diffuse[2] = 0.4f;
+  spot.position[0] = 40.0f, spot.position[1] = 37.0f, spot.position[2] = -30.0f;
+  spot.direction[0] = 0.3f, spot.direction[1] = 0.1f, spot.direction[2] = 1.0f;
+  spot.falloff = 2.0f;
+  spot.theta = 0.3f, spot.phi = 0.7f;
+  // A wide spot light with three corners in its fading band (at about half
+  // of it) and one outside its cone: lit per vertex, the falloff power
+  // shows at the corners.
+  LightRecord wideSpot = spot;
+  wideSpot.position[0] = 60.0f, wideSpot.position[1] = 50.0f, wideSpot.position[2] = -25.0f;
+  wideSpot.direction[0] = -0.4f, wideSpot.direction[1] = -0.2f, wideSpot.direction[2] = 1.0f;
+  wideSpot.theta = 0.6f, wideSpot.phi = 1.6f;
+  // Stages of the toon types' fixed-function path: the texture, the
+  // diffuse ramp, the highlight's ramp (type 1) or the sphere map and the
+  // highlight added (type 2), and the closing stage.
+  constexpr int kToon1Stages = 4, kToon2Stages = 5;
+  return {
+      {"diffuse only", false, {kLight}, [](ModelHandleData*, ModelMesh* mesh) { LitMaterial(mesh); }, false, true},
       {"normal map", true, {kLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) {
-         material(mesh);
+       [normalMap](ModelHandleData* model, ModelMesh* mesh) {
+         LitMaterial(mesh);
          normalMap(model, mesh);
-       }},
-      {"specular", false, {kGrazingLight}, [&](ModelHandleData*, ModelMesh* mesh) { shiny(mesh); }},
+       },
+       false, false},
+      {"specular, the light ahead", false, {kLight}, shiny, true, true},
+      {"specular, a grazing light", false, {kGrazingLight}, shiny, true, true},
       {"specular map", false, {kGrazingLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) {
-         shiny(mesh);
+       [](ModelHandleData* model, ModelMesh* mesh) {
+         ShinyMaterial(mesh);
          UseTexture(model, 1, kGentle);
          mesh->material->specularMapCount = 1;
          mesh->material->specularMapTexture = 1;
-       }},
+       },
+       true, false},
       {"normal map and specular", true, {kLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) {
-         shiny(mesh);
+       [normalMap](ModelHandleData* model, ModelMesh* mesh) {
+         ShinyMaterial(mesh);
          normalMap(model, mesh);
-       }},
+       },
+       false, false},
       {"toon type 1, ramp by its alpha", false, {kGrazingLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) { toon(model, mesh, 1); }},
+       [toon](ModelHandleData* model, ModelMesh* mesh) { toon(model, mesh, 1); }, true, true, kToon1Stages},
       // The specular map scales the standard material's highlight only.
       {"toon type 1, ramp multiplied, a specular map", false, {kGrazingLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) {
+       [toon](ModelHandleData* model, ModelMesh* mesh) {
          toon(model, mesh, 1);
          mesh->material->diffuseGradationBlend = 2;
          UseTexture(model, 1, kGentle);
          mesh->material->specularMapCount = 1;
          mesh->material->specularMapTexture = 1;
-       }},
+       },
+       true, true, kToon1Stages},
       {"toon type 2, sphere map multiplied", false, {kGrazingLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 2); }},
+       [sphere](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 2); }, true, true, kToon2Stages},
       {"toon type 2, sphere map added", false, {kGrazingLight},
-       [&](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 1); }},
+       [sphere](ModelHandleData* model, ModelMesh* mesh) { sphere(model, mesh, 1); }, true, true, kToon2Stages},
       {"four lights, one of them a point light in slot 3", false,
-       {kGrazingLight, kDimLeftLight, kDimPointLight, kDimBelowLight},
-       [&](ModelHandleData*, ModelMesh* mesh) { shiny(mesh); }},
+       {kGrazingLight, kDimLeftLight, kDimPointLight, kDimBelowLight}, shiny, true, true},
+      {"a spot light whose cone lies inside the quad", false, {kDimLeftLight, spot}, shiny, true, true, 2,
+       ShinyShading},
+      {"a wide spot light, three corners in its fading band", false, {kDimLeftLight, wideSpot}, shiny, true, true,
+       2, ShinyShading},
   };
+}
+
+// A light that adds nothing: switched on beside a case's lights, it makes
+// four, so that Direct3D 9 takes its six-light pair.
+const LightRecord kBlackLight = {kLightKindDirectional, {0, 0, 0, 1.0f}, {0, 0, 0, 1.0f}, {0, 0, 0, 1.0f},
+                                 {0, 0, 0}, {0, 0, 1.0f}, 500.0f, 0, 1.0f, 0, 0, 0, 0};
+
+// The flat quad lit, beside each other. Direct3D 11 lights every pixel, as
+// Direct3D 9's six-light pair does; its ordinary pair lights each vertex
+// as its fixed-function path does (TheOrdinaryPairLightsAsTheFixed...
+// below), which differs where the highlight, the toon coordinates or the
+// sphere map's place turn across the quad: those cases pad their lights
+// with black ones to four, so that Direct3D 9 lights them with its
+// six-light pair. The diffuse light and the normal map (which the ordinary
+// pair lights per pixel too) come out alike either way. Where a spot
+// light's fading band changes the light by up to 25 levels a pixel, the
+// two pictures, lit alike but half a pixel apart, differ by more than 2
+// (up to 15 levels in the band): each against the reference of its own
+// pixel centres instead, within 2.
+TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   lit_ = true;
-  for (const Case& c : cases) {
+  for (const LitCase& c : LitCases()) {
     SCOPED_TRACE(c.name);
     normalMapped_ = c.normalMapped;
     lights_ = c.lights;
+    while (c.perVertexDiffers && lights_.size() < 4) lights_.push_back(kBlackLight);
     dress_ = c.dress;
-    CompareQuadPicturesBetween();
+    if (!c.reference) {
+      CompareQuadPicturesBetween();
+      continue;
+    }
+    const ReferenceShading shading = c.reference(c.lights);
+    CompareQuadPictures([this, &shading](double centre, int* covered) {
+      return LitReference(geometry_, shading, centre, covered);
+    });
   }
   lights_ = {kLight};
 
@@ -816,7 +1021,7 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   // both back ends' pixel centres: each back end darkens that part, alike.
   SCOPED_TRACE("shadow map over part of the quad");
   normalMapped_ = false;
-  dress_ = [&](ModelHandleData*, ModelMesh* mesh) { material(mesh); };
+  dress_ = [](ModelHandleData*, ModelMesh* mesh) { LitMaterial(mesh); };
   CompareQuadPicturesBetween();
   const Pixels unshadowed9 = lastD3D9_, unshadowed11 = lastD3D11_;
   // Lit by kLight alone, each back end's quad takes its one colour: a light
@@ -831,6 +1036,13 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
     middle += 0.25 * (kWorld[0][0] * p.position[0] + kWorld[0][1] * p.position[1] + kWorld[0][3]);
   shadowEdge_ = std::floor(middle) + 0.25;
   CompareQuadPicturesBetween();
+  // Direct3D 9's map holds what its depth pass drew: the caster's depth at
+  // every texel.
+  ASSERT_EQ(lastShadowDepths_.size(), static_cast<std::size_t>(kShadowMapSize * kShadowMapSize));
+  for (int y = 0; y < kShadowMapSize; ++y)
+    for (int x = 0; x < kShadowMapSize; ++x)
+      EXPECT_NEAR(lastShadowDepths_[static_cast<std::size_t>(y) * kShadowMapSize + x], CasterDepth(y), 1e-4)
+          << "texel " << x << ", " << y;
   auto darkened = [](const Pixels& before, const Pixels& after) {
     int count = 0;
     for (std::size_t i = 0; i < before.size(); ++i) count += Worst(before[i], after[i]) > 8 ? 1 : 0;
@@ -838,6 +1050,54 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   };
   EXPECT_GT(darkened(unshadowed9, lastD3D9_), 100);
   EXPECT_GT(darkened(unshadowed11, lastD3D11_), 100);
+}
+
+// Direct3D 9's ordinary pair of model shaders lights each vertex as its
+// fixed-function path does: Direct3D's lighting for the standard material
+// (highlight, range, spot cone and falloff), the software toon lighting
+// for the toon types (their vertex colours and toon coordinates, read by
+// the ramps where the combiner stages read them). On a card of shader
+// model 2.0, where four lights go to the ordinary pair too, every lit case
+// the fixed-function path has, beside that path's picture on the same
+// card (the quad's list left without device buffers, as a list the
+// shaders cannot draw is) and, where its combiner stages fit two, on a
+// card without shaders: within 2 everywhere.
+TEST_F(ModelPixelsAcrossBackEnds, TheOrdinaryPairLightsAsTheFixedFunctionPathDoes) {
+  lit_ = true;
+  shaderModel3_ = false;
+  for (const LitCase& c : LitCases()) {
+    if (!c.fixedFunctionHasIt) continue;
+    SCOPED_TRACE(c.name);
+    normalMapped_ = c.normalMapped;
+    lights_ = c.lights;
+    dress_ = c.dress;
+    Pixels shaders;
+    if (!DrawOnD3D9(&shaders, true)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+    EXPECT_FALSE(drawnByFixedFunction_) << "drawn from its chunk through the model shaders";
+    struct Card {
+      const char* name;
+      bool shaders;
+    };
+    for (const Card card : {Card{"the same card", true}, Card{"a card without shaders", false}}) {
+      if (!card.shaders && c.stages > 2) continue;
+      SCOPED_TRACE(card.name);
+      Pixels fixed;
+      withoutChunks_ = card.shaders;
+      ASSERT_TRUE(DrawOnD3D9(&fixed, card.shaders)) << d3d9::LastDeviceFailure();
+      withoutChunks_ = false;
+      EXPECT_TRUE(drawnByFixedFunction_);
+      int worst = 0, lit = 0;
+      for (std::size_t i = 0; i < shaders.size(); ++i) {
+        worst = std::max(worst, Worst(shaders[i], fixed[i]));
+        lit += fixed[i] != kBackground ? 1 : 0;
+      }
+      const Tally t = Compare(shaders, fixed);
+      std::printf("%s: shaders beside fixed function on %s: %d equal, %d within 2, %d beyond (worst %d)\n", c.name,
+                  card.name, t.equal, t.near, t.beyond, worst);
+      EXPECT_GT(lit, 500);
+      EXPECT_EQ(t.beyond, 0);
+    }
+  }
 }
 
 // The quad and the four- and eight-bone triangles through Direct3D 9's

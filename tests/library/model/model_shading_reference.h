@@ -1,13 +1,12 @@
 #pragma once
 // The colour of one model pixel worked out in doubles, for the shader
-// families of the Direct3D 11 renderer, from what the model Parts and the
-// renderer's documented shading say (not from the shader code): per pixel
-// fixed-function lighting by directional lights, the toon types' gradations
-// and brightness, the sphere map, the normal map, the second layer, the
+// families of the Direct3D 11 renderer, from the renderer's documented
+// shading (not from the shader code): per pixel fixed-function lighting by
+// directional, point and spot lights, the toon types' gradations and
+// brightness, the sphere map, the normal map, the second layer, the
 // specular map, the special types' unlit picture, a shadow over the first
-// light and fog. Textures are
-// sampled as the device does: texel centres at half steps, bilinear, the
-// coordinates clamped or wrapped.
+// light and fog. Textures are sampled as the device does: texel centres at
+// half steps, bilinear, the coordinates clamped or wrapped.
 
 #include <algorithm>
 #include <cmath>
@@ -116,10 +115,44 @@ Vec3 FullBrightness(Vec3 colour, Table table) {
   return sum;
 }
 
-// A directional light in view space.
+// A light in view space: directional, or (with `positioned`) a point
+// light, which ends at its range and weakens with distance by its three
+// attenuation factors, or (with `spot` too) a spot light along
+// `direction`, full inside the inner cone and fading to nothing at the
+// outer one by the falloff power (the cones' half-angle cosines).
 struct ReferenceLight {
   Vec3 direction, diffuse, ambient, specular;
+  bool positioned = false;
+  Vec3 position{};
+  double range = 0;
+  double attenuation[3] = {1, 0, 0};
+  bool spot = false;
+  double innerCosine = 1, outerCosine = 1, falloff = 1;
 };
+
+// Where light `l` comes from at view-space point `at` (the unit way to it)
+// and how strongly it reaches it.
+inline double ReferenceLightReach(const ReferenceLight& l, const Vec3& at, Vec3* toLight) {
+  if (!l.positioned) {
+    *toLight = -1.0 * Normalised(l.direction);
+    return 1.0;
+  }
+  const Vec3 offset = l.position - at;
+  const double distanceSquared = Dot(offset, offset);
+  if (distanceSquared > l.range * l.range) {
+    *toLight = Vec3{};
+    return 0.0;
+  }
+  const double d = std::sqrt(distanceSquared);
+  *toLight = (1.0 / d) * offset;
+  double strength = 1.0 / (l.attenuation[0] + l.attenuation[1] * d + l.attenuation[2] * distanceSquared);
+  if (l.spot) {
+    const double rho = -Dot(*toLight, Normalised(l.direction));
+    const double band = std::clamp((rho - l.outerCosine) / (l.innerCosine - l.outerCosine), 0.0, 1.0);
+    strength *= rho <= l.outerCosine ? 0.0 : std::pow(band, l.falloff);
+  }
+  return strength;
+}
 
 // What the shading needs of the scene, the material and its textures.
 struct ReferenceShading {
@@ -200,10 +233,11 @@ Texel ReferenceShade(const ReferenceShading& s, const ReferencePixel& p, Brightn
     n = ReferenceSurfaceNormal(s, p);
     const bool shadowed = s.inShadowOfFirstLight && s.inShadowOfFirstLight(p.position);
     for (const ReferenceLight& l : s.lights) {
-      const double reaches = shadowed && &l == &s.lights.front() ? 0.0 : 1.0;
-      const Vec3 toLight = -1.0 * Normalised(l.direction);
+      Vec3 toLight;
+      const double strength = ReferenceLightReach(l, p.position, &toLight);
+      const double reaches = strength * (shadowed && &l == &s.lights.front() ? 0.0 : 1.0);
       const double cosine = reaches * std::max(Dot(n, toLight), 0.0);
-      ambientShare = ambientShare + l.ambient * s.ambient;
+      ambientShare = ambientShare + strength * (l.ambient * s.ambient);
       diffuseShare = diffuseShare + cosine * l.diffuse;
       diffuseColours = diffuseColours + l.diffuse;
       ambientColours = ambientColours + l.ambient * s.ambient;

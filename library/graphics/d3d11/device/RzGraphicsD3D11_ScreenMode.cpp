@@ -56,6 +56,9 @@ int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int co
   // 0-1; the front end sends its own fog only when it changes, so it would
   // never come back.
   Graphics_DrawState_ResendFog();
+  // It switches every light off too: the front end sends all of its own
+  // again at its next hand-over.
+  g_GraphicsState.lightsForced = 1;
   Graphics_DrawArea_Apply(0, 0, screenWidth, screenHeight);
   Graphics_Graph_DeleteMarkedOnReset();
   Graphics_Restore_Run();

@@ -3,9 +3,10 @@
 // FAMILY is the family's number in the numbering (3-17), VARIANT its index,
 // from which the keys below are taken. Every family: the alpha-test
 // variant at = VARIANT % 2 (at 1 tests in the shader against the
-// reference); the alpha times the colour factor's alpha (the mesh's
-// opacity); the fog colour mixed in by the vertex's fog factor (1, no fog,
-// from the vertex families without fog).
+// reference); the fog colour mixed in by the vertex's fog factor (1, no
+// fog, from the vertex families without fog); the alpha times the colour
+// factor's alpha (the mesh's opacity), and the colour too when the model's
+// colours are premultiplied by their alpha (the pixel switch).
 //
 // The colour source is the material's diffuse colour times the vertex
 // colour (white while vertex colours are off); t0 is the diffuse texture
@@ -128,7 +129,7 @@ uniform sampler2D t7;
 
 layout(std140) uniform ps_cb1 {
   vec4 factor;
-  vec4 modelSwitchAndReference;  // y: alpha-test reference / 255
+  vec4 modelSwitchAndReference;  // x: premultiplied colours; y: alpha-test reference / 255
   vec4 alphaTestMode;
   vec4 variant2D;
   vec4 rgbConstant;
@@ -357,6 +358,9 @@ void main() {
 #endif
 #if !SHADOW_MAP
   colour.a *= pixel.factor.a;
+  // The model's colours premultiplied by their alpha (the blend takes them
+  // as they are): they fade with it, fog and all.
+  if (pixel.modelSwitchAndReference.x != 0.0) colour.rgb *= pixel.factor.a;
 #endif
 #if AT == 1
   if (colour.a < pixel.modelSwitchAndReference.y) discard;

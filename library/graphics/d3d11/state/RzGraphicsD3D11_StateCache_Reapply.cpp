@@ -88,6 +88,9 @@ void SetDefaultShading(D3D11StateCache& cache) {
   Graphics_D3D11_StateCache_SetFogRange(0.0f, 1.0f);
   const float noAmbient[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   Graphics_D3D11_StateCache_SetAmbient(noAmbient);
+  // The state cache outlives the device: lights an earlier run left on are
+  // switched off, so that only the slots the front end fills are lit.
+  for (int light = kD3D11LightCount - 1; light >= 0; --light) Graphics_D3D11_EnableLight(light, 0);
   int width = 0;
   int height = 0;
   Graphics_Screen_GetEffectiveSize(&width, &height);

@@ -83,18 +83,12 @@ bool SixLightFamilyWanted(int perPixelPixelIndex) {
   return moreThanThree && g_D3D9DeviceInfo.vertexShader30 != 0 && g_D3D9DeviceInfo.pixelShader30 != 0;
 }
 
-// The kinds of lights 0-5 the chosen family lights, for the pixel shader:
-// the six-light family's from its light-combination digit, the ordinary
-// family's (lights 0-2) from the vertex index's.
-void WriteLightKinds(bool sixLights, int vertexIndex, int perPixelPixelIndex) {
+// The kinds of lights 0-5 the six-light family lights, from its
+// light-combination digit, for its pixel shader.
+void WriteSixLightKinds(int perPixelPixelIndex) {
   float kinds[8] = {};
-  if (sixLights) {
-    const std::uint8_t* six = SixLightKinds(perPixelPixelIndex);
-    for (int i = 0; i < 6; ++i) kinds[i] = six[i];
-  } else {
-    const std::uint8_t* three = g_D3D9LightVariants.threeKinds[Digit(vertexIndex, 2, kD3D9ThreeLightVariants)];
-    for (int i = 0; i < 3; ++i) kinds[i] = three[i];
-  }
+  const std::uint8_t* six = SixLightKinds(perPixelPixelIndex);
+  for (int i = 0; i < 6; ++i) kinds[i] = six[i];
   D3D9Scene3D_WritePixelFloats(kD3D9PsModelLightKinds, kinds, 2);
 }
 
@@ -186,7 +180,7 @@ int Graphics_D3D9_Model_SetupShader(int vertexIndex, int perPixelVertexIndex, in
       (GraphicsApi_IDirect3DDevice9_CreatePixelShader(CodeOf(pixelSlot).get(), &pixel) < 0 ||
        pixel == nullptr))
     return 0;
-  if (lit) WriteLightKinds(sixLights, vertexIndex, perPixelPixelIndex);
+  if (sixLights) WriteSixLightKinds(perPixelPixelIndex);
   Graphics_D3D9_StateCache_SetVertexShader(vertex, 0);
   Graphics_D3D9_StateCache_SetPixelShader(pixel, 0);
   return 1;

@@ -18,18 +18,21 @@
 // apart is in their vertex index, which has no light, fog or pass.
 //
 // Two families light the main pass. The ordinary pair (vertex and pixel
-// index) lights lights 0-2, the three-light combination of its vertex
-// index; the six-light pair (the per-pixel vertex and pixel indices)
-// lights lights 0-5, the combination of its pixel index, and is taken
-// while more than three lights are on on a device with vertex and pixel
-// shader 3.0 whose table has both its slots. Its vertex index has the
-// digits fog (mod 4), tangent frame ((v / 4) mod 2), skin class ((v / 8)
-// mod 3) and shadow read (v / 24, which chooses nothing: its vertex
-// shaders hand on the shadow-map places always); its pixel index names the
-// main pixel shader of the same material. Both families light every pixel
-// in the pixel shader, which takes the kinds of the lights to light from
-// pixel c74-c75, written when the shaders are set; the light-combination
-// digits choose no slot.
+// index) is the shader-2.0 pair: its vertex shader lights each vertex as
+// the fixed-function path does, from the 3D state's vertex registers
+// (light blocks c14 + 7i and switches b4 + 3i of lights 0-3), and its
+// pixel shader reads no more of the lights than their colours (c9 + 3i,
+// for the per-pixel normal of a normal map or a shadow read). The
+// six-light pair (the per-pixel vertex and pixel indices) lights lights
+// 0-5 per pixel, the combination of its pixel index, and is taken while
+// more than three lights are on on a device with vertex and pixel shader
+// 3.0 whose table has both its slots. Its vertex index has the digits fog
+// (mod 4), tangent frame ((v / 4) mod 2), skin class ((v / 8) mod 3) and
+// shadow read (v / 24, which chooses nothing: its vertex shaders hand on
+// the shadow-map places always); its pixel index names the main pixel
+// shader of the same material, which takes the kinds of the lights to
+// light from pixel c74-c75, written when the pair is set. The
+// light-combination digits choose no slot.
 
 namespace RuZiv {
 
@@ -38,7 +41,7 @@ inline constexpr int kD3D9ModelPixelSlotBase = 256;
 inline constexpr int kD3D9ModelPerPixelVertexSlotBase = 222;
 
 // Pixel c74 = the kinds of lights 0-3, c75.xy lights 4-5 (0 none, else the
-// D3DLIGHTTYPE): the lights the model pixel shaders light.
+// D3DLIGHTTYPE): the lights the six-light pair's pixel shader lights.
 inline constexpr int kD3D9PsModelLightKinds = 74;
 
 // The code-table slot of a vertex or pixel index, -1 when it has none.

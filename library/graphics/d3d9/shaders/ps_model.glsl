@@ -19,21 +19,37 @@
 // multiplies instead) at the colour sum's largest component, then the
 // specular ramp (t4) at the specular sum's (TOON_SPECULAR 1 adds it, else
 // blends by its alpha); type 2 takes the base colour x the diffuse sum +
-// the ambient sum, the sphere map (t5; SPHERE 1 multiplies, 2 adds) at the
-// view-space normal, the diffuse ramp at the intensity and adds the
-// highlight. In a lit pass (ff_lit.x 1, either shader family) every sum
-// is worked out per pixel from the pixel shader's light blocks, for the
-// lights (up to six) whose kinds c74-c75 give: the normal (NORMAL_MAP 1:
-// slot 1's in the vertex's tangent frame) and the directions to the eye
-// and to each light at unit length, each light's attenuation and cone at
-// the pixel, the half-way highlight of fixed-function lighting, the sphere
-// map at that normal. SPECULAR_MAP 1 scales the standard material's
-// highlight by slot 2 (the toon types' highlights take no specular map, as
-// their fixed-function stages take none); SHADOW 1 takes each light's
-// share off where a shadow map it casts into (slots 8-10) holds a nearer
-// depth. The ramps are read along their middle row, their ends the end
-// texels whatever the sampler's addressing. The texture factor's alpha
-// (c5) scales the result's alpha; the fog (colour c8) comes last.
+// the ambient sum, the sphere map (t5; SPHERE 1 multiplies, 2 adds), the
+// diffuse ramp at the intensity and adds the highlight.
+//
+// Who lit the pass (ff_lit.x): 0 nobody (the ambient term alone); 1 the
+// ordinary pair's vertex shader, per vertex as the fixed-function path
+// lights: its colours, toon coordinates and sphere-map place are taken as
+// they come, the ramps read where the fixed-function stages read them
+// (clamped at their edges), except where a normal map or a shadow read
+// needs each pixel lit: then lights 0-2 are lit here from the ways to
+// them the vertex shader hands on and their colours c9 + 3i (Diffuse,
+// Specular, Ambient x material ambient); 2 the six-light pair, lit per
+// pixel here as Direct3D 11 lights, from the light blocks c32 + 7i of the
+// lights whose kinds c74-c75 give: attenuation and cone at the pixel, the
+// half-way highlight at the re-normalised ways to the eye and the light,
+// the sphere map at that normal, the ramps along their middle row.
+// NORMAL_MAP 1 takes slot 1's
+// normal in the vertex's tangent frame; SPECULAR_MAP 1 scales the standard
+// material's highlight by slot 2 (the toon types' highlights take no
+// specular map, as their fixed-function stages take none); SHADOW 1 takes
+// each light's share off where a shadow map it casts into (slots 8-10)
+// holds a nearer depth. The fog (colour c8) is mixed in; then the texture
+// factor's alpha (c5) scales the result's alpha.
+//
+// c22 x is 1 when the model's colours are premultiplied by their alpha:
+// the blend then takes the colour as it is, so the texture factor's alpha
+// scales the colour (fog and all) as well, as Direct3D 11's model shaders
+// scale it. c22 y-w, the 3D colour scale the front end's
+// RGB constant sets for every program, and c6-c7, the toon material's
+// outline colour and 1 / outline width, mean nothing to these shaders: the
+// outline is drawn in a pass of its own, whose colour is the material's
+// (c11) and whose width is c42, and no material colour here is scaled.
 #ifndef DEPTH
 #define DEPTH 0
 #endif
@@ -75,6 +91,20 @@ in vec3 ff_viewBinormal;
 #if DEPTH == 0
 in vec3 ff_viewPosition;
 flat in vec2 ff_lit;
+in vec3 ff_toon1Diffuse;
+in vec3 ff_toon2Diffuse;
+in vec3 ff_toon2Specular;
+in vec3 ff_toonSets;
+in vec2 ff_sphereSet;
+#if NORMAL_MAP == 1 || SHADOW == 1
+#define ORDINARY_PER_PIXEL 1
+in vec4 ff_towards0;
+in vec4 ff_towards1;
+in vec4 ff_towards2;
+flat in vec3 ff_lightsOn;
+#else
+#define ORDINARY_PER_PIXEL 0
+#endif
 #endif
 #if DEPTH == 0 && SHADOW == 1
 in vec4 ff_shadow0;
@@ -94,9 +124,13 @@ uniform sampler2D t5;
 uniform sampler2D t7;
 out vec4 SV_Target0;
 
+#if DEPTH == 0
 float Largest(vec3 v) { return max(v.r, max(v.g, v.b)); }
 
-// The colour brought to full brightness; white for black or grey.
+// The colour brought to full brightness; white for black or grey. Slot 6
+// holds the brightness volume for toon type 1, which answers the same in
+// steps of 2 / 255: worked out here exactly, as the software toon
+// lighting works it out, so that both paths give the same pixels.
 vec3 FullBrightness(vec3 v) {
   float m = Largest(v);
   float s = min(v.r, min(v.g, v.b));
@@ -105,13 +139,15 @@ vec3 FullBrightness(vec3 v) {
 
 vec3 BlendByAlpha(vec4 over, vec3 under) { return over.rgb * over.a + under * (1.0 - over.a); }
 
-// A ramp's texel at u (0-1) along its middle row.
+// A ramp's texel at u (0-1), clamped at its edges whatever the sampler's
+// addressing: along its middle row for the six-light pair, at (u, u),
+// where the fixed-function stages read it, for the ordinary pair.
 vec4 Gradation(sampler2D ramp, float u) {
-  float edge = 0.5 / float(textureSize(ramp, 0).x);
-  return texture(ramp, vec2(clamp(u, edge, 1.0 - edge), 0.5));
+  vec2 edge = 0.5 / vec2(textureSize(ramp, 0));
+  vec2 at = vec2(u, ff_lit.x == 2.0 ? 0.5 : u);
+  return texture(ramp, clamp(at, edge, 1.0 - edge));
 }
 
-#if DEPTH == 0
 // The light sums the materials combine: none but the ambient term where
 // the pass is unlit, else worked out per pixel.
 struct Sums {
@@ -152,8 +188,8 @@ float LightReaches(int i, float lit0, float lit1, float lit2) {
 }
 #endif
 
-// c74-c75: the kinds of lights 0-5 that the draw's shader family lights
-// (0 none, 1 point, 2 spot, 3 directional).
+// c74-c75: the kinds of lights 0-5 that the six-light pair lights (0
+// none, 1 point, 2 spot, 3 directional).
 float LightKind(int i) { return i < 4 ? ps_c[74][i] : ps_c[75][i - 4]; }
 
 // Where light i (its block at c32 + 7i: view-space position, direction,
@@ -185,10 +221,47 @@ bool LightReach(int i, float kind, vec3 p, out vec3 toLight, out float strength)
   return true;
 }
 
+// One light at the pixel: whether it is on, the unit way to it and how
+// strongly it reaches (0 beyond its range), its diffuse, specular and
+// ambient (x material ambient) colours. The six-light pair reads its light
+// blocks; the ordinary pair lights 0-2 by the ways its vertex shader hands
+// on and their colours c9 + 3i.
+bool LightAt(int i, out vec3 toLight, out float strength, out vec3 diffuse, out vec3 specular, out vec3 ambient) {
+  toLight = vec3(0.0);
+  strength = 0.0;
+  diffuse = specular = ambient = vec3(0.0);
+  if (ff_lit.x == 2.0) {
+    float kind = LightKind(i);
+    if (kind == 0.0) return false;
+    int b = 32 + 7 * i;
+    diffuse = ps_c[b + 2].rgb;
+    specular = ps_c[b + 3].rgb;
+    ambient = ps_c[b + 4].rgb;
+    if (!LightReach(i, kind, ff_viewPosition, toLight, strength)) strength = 0.0;
+    return true;
+  }
+#if ORDINARY_PER_PIXEL == 1
+  if (i >= 3 || ff_lightsOn[i] == 0.0) return false;
+  vec4 towards = i == 0 ? ff_towards0 : i == 1 ? ff_towards1 : ff_towards2;
+  toLight = length(towards.xyz) > 0.0 ? normalize(towards.xyz) : vec3(0.0);
+  strength = towards.w;
+  diffuse = ps_c[9 + 3 * i].rgb;
+  specular = ps_c[10 + 3 * i].rgb;
+  ambient = ps_c[11 + 3 * i].rgb;
+  return true;
+#else
+  return false;
+#endif
+}
+
+// Whether this pixel's lights are worked out here (else the vertex
+// shader's colours stand, or nothing lit the pass).
+bool LitPerPixel() { return ff_lit.x == 2.0 || (ff_lit.x == 1.0 && ORDINARY_PER_PIXEL == 1); }
+
 Sums LightSums() {
   // c1: the global ambient x material ambient + emissive.
   Sums s = Sums(vec3(0.0), ps_c[1].rgb, vec3(0.0), 0.0, ff_diffuse, ff_viewNormal, vec3(0.0), ps_c[1].rgb);
-  if (ff_lit.x == 0.0) return s;
+  if (!LitPerPixel()) return s;
 #if NORMAL_MAP == 1
   vec3 m = texture(t1, ff_tex0.xy).xyz * 2.0 - 1.0;
   // Each axis of the frame at unit length: a scaled world must not tilt the
@@ -205,27 +278,24 @@ Sums LightSums() {
   vec3 unlitPart = ps_c[1].rgb;
   vec3 toEye = normalize(-ff_viewPosition);
   for (int i = 0; i < 6; ++i) {
-    float kind = LightKind(i);
-    if (kind == 0.0) continue;
-    int b = 32 + 7 * i;
-    s.diffuseTotal += ps_c[b + 2].rgb;
-    s.ambientTotal += ps_c[b + 4].rgb;
-    vec3 l;
+    vec3 l, diffuse, specular, ambient;
     float f;
-    if (!LightReach(i, kind, ff_viewPosition, l, f)) continue;
+    if (!LightAt(i, l, f, diffuse, specular, ambient)) continue;
+    s.diffuseTotal += diffuse;
+    s.ambientTotal += ambient;
     // A shadow takes the light's diffuse and specular shares off, not its
     // ambient one.
-    unlitPart += ps_c[b + 4].rgb * f;
-    s.colour += ps_c[b + 4].rgb * f;
+    unlitPart += ambient * f;
+    s.colour += ambient * f;
 #if SHADOW == 1
     f *= LightReaches(i, lit0, lit1, lit2);
 #endif
     float t = max(dot(n, l), 0.0);
-    s.lit += ps_c[b + 2].rgb * t * f;
-    s.colour += ps_c[b + 2].rgb * t * f;
+    s.lit += diffuse * t * f;
+    s.colour += diffuse * t * f;
     s.intensity += t * f;
     vec3 h = normalize(toEye + l);
-    s.specular += ps_c[b + 3].rgb * pow(max(dot(h, n), 0.0), ff_lit.y) * f;
+    s.specular += specular * pow(max(dot(h, n), 0.0), ff_lit.y) * f;
   }
   s.standard = vec4(clamp(unlitPart + ff_base.rgb * s.lit, 0.0, 1.0), ff_base.a);
   return s;
@@ -247,6 +317,8 @@ void main() {
   SV_Target0 = vec4(vec3(gl_FragCoord.z), texel.a * ff_base.a);
 #else
   Sums sums = LightSums();
+  // Lit per vertex: the vertex shader's colours and toon coordinates.
+  bool perVertex = ff_lit.x == 1.0 && !LitPerPixel();
 #if TYPE == 0
   vec4 c = texel * sums.standard;
 #if LAYER != 0
@@ -262,38 +334,45 @@ void main() {
 #endif
 #endif
 #if SPECULAR == 1
-  vec3 highlight = ff_lit.x != 0.0 ? clamp(sums.specular * ff_baseSpecular.rgb, 0.0, 1.0) : ff_specular.rgb;
+  vec3 highlight = LitPerPixel() ? clamp(sums.specular * ff_baseSpecular.rgb, 0.0, 1.0) : ff_specular.rgb;
   c.rgb = clamp(c.rgb + Highlight(highlight), 0.0, 1.0);
 #endif
 #elif TYPE == 1
-  vec4 c = texel * vec4(ff_base.rgb * FullBrightness(sums.lit), ff_base.a);
-  vec4 ramp = Gradation(t3, Largest(sums.colour));
+  vec3 lit = perVertex ? ff_toon1Diffuse : ff_base.rgb * FullBrightness(sums.lit);
+  vec4 c = texel * vec4(lit, ff_base.a);
+  vec4 ramp = Gradation(t3, perVertex ? ff_toonSets.x : Largest(sums.colour));
 #if RAMP_MODULATE == 1
   c.rgb *= ramp.rgb;
 #else
   c.rgb = BlendByAlpha(ramp, c.rgb);
 #endif
-  vec4 highlight = Gradation(t4, Largest(sums.specular));
+  vec4 highlight = Gradation(t4, perVertex ? ff_toonSets.y : Largest(sums.specular));
 #if TOON_SPECULAR == 1
   c.rgb = clamp(c.rgb + highlight.rgb, 0.0, 1.0);
 #else
   c.rgb = BlendByAlpha(highlight, c.rgb);
 #endif
 #else
-  vec4 c = texel * vec4(clamp(ff_base.rgb * sums.diffuseTotal + sums.ambientTotal, 0.0, 1.0), ff_base.a);
+  vec3 lit = perVertex ? ff_toon2Diffuse : clamp(ff_base.rgb * sums.diffuseTotal + sums.ambientTotal, 0.0, 1.0);
+  vec4 c = texel * vec4(lit, ff_base.a);
 #if SPHERE != 0
-  vec4 sphere = texture(t5, vec2(0.5 + 0.5 * sums.normal.x, 0.5 - 0.5 * sums.normal.y));
+  vec2 sphereAt = LitPerPixel() ? vec2(0.5 + 0.5 * sums.normal.x, 0.5 - 0.5 * sums.normal.y) : ff_sphereSet;
+  vec4 sphere = texture(t5, sphereAt);
 #if SPHERE == 1
   c.rgb *= sphere.rgb;
 #else
   c.rgb = clamp(c.rgb + sphere.rgb, 0.0, 1.0);
 #endif
 #endif
-  c.rgb = BlendByAlpha(Gradation(t3, sums.intensity), c.rgb);
-  c.rgb = clamp(c.rgb + clamp(ff_baseSpecular.rgb * sums.specular, 0.0, 1.0), 0.0, 1.0);
+  c.rgb = BlendByAlpha(Gradation(t3, perVertex ? ff_toonSets.z : sums.intensity), c.rgb);
+  vec3 highlight = perVertex ? ff_toon2Specular : clamp(ff_baseSpecular.rgb * sums.specular, 0.0, 1.0);
+  c.rgb = clamp(c.rgb + highlight, 0.0, 1.0);
 #endif
-  c.a *= clamp(ps_c[5].w, 0.0, 1.0);
   c.rgb = mix(ps_c[8].rgb, c.rgb, ff_fog);
+  float factor = clamp(ps_c[5].w, 0.0, 1.0);
+  c.a *= factor;
+  // c22 x: premultiplied colours (fog and all) fade with their alpha.
+  if (ps_c[22].x != 0.0) c.rgb *= factor;
   SV_Target0 = c;
 #endif
 }

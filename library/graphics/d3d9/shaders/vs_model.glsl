@@ -1,7 +1,7 @@
 #version 330 core
 // The model vertex shaders, one source for every variant: PASS 0 main, 1
 // drawing into a shadow map, 2 outline, 3 main with up to six lights (the
-// vertex shader of the per-pixel pair, chosen when more than three lights
+// vertex shader of the six-light pair, chosen when more than three lights
 // are on); VARIANT the index within the pass's family, decoded here in the
 // order the back end numbers it (RzGraphicsD3D9_ModelShaders.cpp):
 //   main       SPECULAR + 2 (LIT + 2 (FOG + 4 (TANGENT + 2 (SKIN + 3 SHADOW))))
@@ -16,12 +16,20 @@
 // 2 exp2, 3 linear, from c10 at the view depth); SHADOW 1 hands on where
 // the vertex falls in each shadow map (c44 + 4s).
 //
-// The lights themselves are the pixel shader's: a lit pass (LIT 1, and the
-// six-light pass always) hands on the view-space position and normal and
-// sets ff_lit.x, and the pixel shader works every light's share out per
-// pixel, so that both families and both back ends light alike. An unlit
-// pass's colour is the material's (or the vertex's); with SPECULAR 1 its
-// highlight is the specular colour.
+// The ordinary main pass (LIT 1) lights each vertex as the fixed-function
+// path does, from the 3D state's vertex registers: the light blocks c14 +
+// 7i of lights 0-3, switched by b4 + 3i (b5 + 3i a point or spot light, b6
+// + 3i a spot light). It hands on what each material combines: the
+// standard colour and highlight as Direct3D lights a vertex (range,
+// falloff, highlight only where the light reaches the front), and the
+// toon materials' vertex colours and toon coordinates as the software
+// toon lighting writes them (bytes truncated as it truncates them); for a
+// normal map or a shadow read, the way to lights 0-2 with their
+// attenuation, which the pixel shader lights per pixel by the lights'
+// colours. ff_lit.x says how the pass is lit: 0 unlit, 1 per vertex here,
+// 2 per pixel (the six-light pass: the pixel shader lights every light
+// from its own light blocks). An unlit pass's colour is the material's (or
+// the vertex's); with SPECULAR 1 its highlight is the specular colour.
 #if PASS == 0
 #define SPECULAR (VARIANT % 2)
 #define LIT (VARIANT / 2 % 2)
@@ -83,10 +91,24 @@ out vec3 ff_viewNormal;
 out vec3 ff_viewTangent;
 out vec3 ff_viewBinormal;
 #endif
-// The view-space position (the eye is at the origin) the pixel shader
-// lights; ff_lit.x is 1 in a lit pass, y the material's power.
+// The view-space position (the eye is at the origin); ff_lit.x how the
+// pass is lit (above), y the material's power.
 out vec3 ff_viewPosition;
 flat out vec2 ff_lit;
+// Lit per vertex: toon type 1's colour and type 2's colour and highlight,
+// the toon coordinates (type 1's diffuse and highlight ramps, type 2's
+// intensity) and the sphere map's.
+out vec3 ff_toon1Diffuse;
+out vec3 ff_toon2Diffuse;
+out vec3 ff_toon2Specular;
+out vec3 ff_toonSets;
+out vec2 ff_sphereSet;
+// For per-pixel lighting of lights 0-2 in the pixel shader: the way to
+// each with its attenuation in w, and which of them are on.
+out vec4 ff_towards0;
+out vec4 ff_towards1;
+out vec4 ff_towards2;
+flat out vec3 ff_lightsOn;
 #if SHADOW == 1
 out vec4 ff_shadow0;
 out vec4 ff_shadow1;
@@ -132,6 +154,87 @@ vec2 TransformedCoordinates(vec4 set) {
   return vec2(dot(uv, vs_c[88]), dot(uv, vs_c[89]));
 }
 
+float Largest(vec3 v) { return max(v.r, max(v.g, v.b)); }
+
+// The colour brought to full brightness; white for black or grey.
+vec3 FullBrightness(vec3 v) {
+  float m = Largest(v);
+  float s = min(v.r, min(v.g, v.b));
+  return v.r + v.g + v.b < 1e-5 || m - s < 1e-5 ? vec3(1.0) : v / m;
+}
+
+// A colour in 0-1 as the bytes the software lighting keeps, and bytes
+// worked out from them back in 0-1, truncated below `top` as it
+// truncates them.
+vec3 Bytes(vec3 v) { return floor(clamp(v, 0.0, 1.0) * 255.0 + 1e-3); }
+vec3 FromBytes(vec3 bytes, float top) { return floor(clamp(bytes, 0.0, top)) / 255.0; }
+
+// d raised to the power as the software lighting raises it: a negative d
+// to a whole power keeps its sign's rule, one with no real power (a
+// fractional one) lights nothing, and so does a negative result.
+float Power(float d, float power) {
+  if (d >= 0.0) return pow(d, power);
+  if (fract(power) != 0.0 || mod(power, 2.0) != 0.0) return 0.0;
+  return pow(-d, power);
+}
+
+// The sums one vertex's lights give, both ways the fixed-function path
+// lights: Direct3D's lighting (standard materials) and the software toon
+// lighting.
+struct VertexLight {
+  vec3 ambient, diffuse, specular;      // Direct3D: shares before the material
+  vec3 lit, colour, highlight;          // toon: diffuse x incidence, colour sum, highlight
+  vec3 diffuseTotal, ambientTotal;      // toon type 2: unweighted
+  float intensity;
+};
+
+// Light i of the vertex registers at view-space point p with unit normal
+// n; toEye the unit way to the eye. `towards` gets the unit way to the
+// light and Direct3D's attenuation.
+void AddLight(int i, vec3 p, vec3 n, vec3 toEye, inout VertexLight s, out vec4 towards) {
+  int b = 14 + 7 * i;
+  vec3 l;
+  float device = 1.0, software = 1.0;
+  vec3 direction = vs_c[b + 1].xyz;
+  float t;
+  if (vs_b[5 + 3 * i]) {
+    vec3 offset = vs_c[b].xyz - p;
+    float distanceSquared = dot(offset, offset);
+    float d = sqrt(distanceSquared);
+    l = d > 0.0 ? offset / d : vec3(0.0, 0.0, -1.0);
+    float attenuation = 1.0 / (vs_c[b + 5].z + vs_c[b + 5].w * d + vs_c[b + 6].x * distanceSquared);
+    device = distanceSquared <= vs_c[b + 5].x ? attenuation : 0.0;
+    software = attenuation;
+    if (vs_b[6 + 3 * i]) {
+      // Direct3D fades from the inner to the outer cone by the falloff;
+      // the software lighting fades linearly, its cone's cosine against
+      // the direction as given.
+      float rho = dot(-l, normalize(direction));
+      float band = clamp((rho - vs_c[b + 6].y) * vs_c[b + 6].z, 0.0, 1.0);
+      device *= rho <= vs_c[b + 6].y ? 0.0 : band >= 1.0 ? 1.0 : pow(band, vs_c[b + 5].y);
+      software *= clamp((dot(-l, direction) - vs_c[b + 6].y) * vs_c[b + 6].z, 0.0, 1.0);
+    }
+    t = max(dot(l, n), 0.0);
+  } else {
+    l = -normalize(direction);
+    // The software lighting takes the direction as given.
+    t = max(-dot(direction, n), 0.0);
+  }
+  towards = vec4(l, device);
+  vec3 diffuse = vs_c[b + 2].rgb, specular = vs_c[b + 3].rgb, ambient = vs_c[b + 4].rgb;
+  float lambert = max(dot(n, l), 0.0);
+  s.ambient += ambient * device;
+  s.diffuse += diffuse * lambert * device;
+  if (lambert > 0.0) s.specular += specular * pow(max(dot(n, normalize(toEye + l)), 0.0), vs_c[13].x) * device;
+  s.lit += diffuse * t * software;
+  s.colour += (diffuse * t + ambient) * software;
+  s.diffuseTotal += diffuse;
+  s.ambientTotal += ambient;
+  s.intensity += t * software;
+  vec3 away = vs_b[5 + 3 * i] ? -l : direction;
+  s.highlight += specular * Power(dot(normalize(toEye - away), n), vs_c[13].x) * software;
+}
+
 void main() {
   vec3 position = POSITION0;
 #if PASS == 2
@@ -162,15 +265,47 @@ void main() {
   ff_base = base;
   ff_baseSpecular = baseSpecular;
   ff_diffuse = base;
+#if SPECULAR == 1
+  ff_specular = vec4(baseSpecular.rgb, 0.0);
+#else
+  ff_specular = vec4(0.0);
+#endif
+  ff_toon1Diffuse = ff_toon2Diffuse = ff_toon2Specular = ff_toonSets = vec3(0.0);
+  // The software lighting places the sphere map by the vertex's normal,
+  // lit or not.
+  ff_sphereSet = vec2(0.5 + 0.5 * n.x, 0.5 - 0.5 * n.y);
+  ff_towards0 = ff_towards1 = ff_towards2 = vec4(0.0);
+  ff_lightsOn = vec3(0.0);
+#if LIT == 1 && PASS == 0
+  VertexLight sums = VertexLight(vec3(0.0), vec3(0.0), vec3(0.0), vec3(0.0), vec3(0.0), vec3(0.0), vec3(0.0),
+                                 vec3(0.0), 0.0);
+  vec4 towards[4] = vec4[4](vec4(0.0), vec4(0.0), vec4(0.0), vec4(0.0));
+  vec3 toEye = normalize(-view.xyz);
+  for (int i = 0; i < 4; ++i)
+    if (vs_b[4 + 3 * i]) AddLight(i, view.xyz, n, toEye, sums, towards[i]);
+  // c1: the global ambient x material ambient + emissive.
+  ff_diffuse = vec4(clamp(vs_c[1].rgb + sums.ambient + base.rgb * sums.diffuse, 0.0, 1.0), base.a);
+#if SPECULAR == 1
+  ff_specular = vec4(clamp(baseSpecular.rgb * sums.specular, 0.0, 1.0), 0.0);
+#endif
+  vec3 diffuseBytes = Bytes(base.rgb), specularBytes = Bytes(baseSpecular.rgb);
+  ff_toon1Diffuse = FromBytes(diffuseBytes * FullBrightness(sums.lit), 255.0);
+  ff_toon2Diffuse = FromBytes(diffuseBytes * sums.diffuseTotal + 255.0 * (sums.ambientTotal + vs_c[1].rgb), 254.9999);
+  ff_toon2Specular = FromBytes(specularBytes * sums.highlight, 254.9999);
+  ff_toonSets = vec3(Largest(sums.colour + vs_c[1].rgb), Largest(sums.highlight), sums.intensity);
+  ff_towards0 = towards[0];
+  ff_towards1 = towards[1];
+  ff_towards2 = towards[2];
+  ff_lightsOn = vec3(vs_b[4] ? 1.0 : 0.0, vs_b[7] ? 1.0 : 0.0, vs_b[10] ? 1.0 : 0.0);
+#endif
 #if TANGENT == 1
   ff_viewTangent = Times(vec4(Blend(vec4(TANGENT0, 0.0)), 0.0), 6).xyz;
   ff_viewBinormal = Times(vec4(Blend(vec4(BINORMAL0, 0.0)), 0.0), 6).xyz;
 #endif
   ff_viewPosition = view.xyz;
-  ff_lit = vec2(float(LIT), vs_c[13].x);
-#if SPECULAR == 1 && LIT == 0
-  ff_specular = vec4(baseSpecular.rgb, 0.0);
+#if PASS == 3
+  ff_lit = vec2(2.0, vs_c[13].x);
 #else
-  ff_specular = vec4(0.0);
+  ff_lit = vec2(float(LIT), vs_c[13].x);
 #endif
 }
