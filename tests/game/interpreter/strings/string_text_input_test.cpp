@@ -12,10 +12,12 @@
 #include "game/interpreter/command_handlers.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/system_state.h"
+#include "library/core/text/RzChar.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/input/RzInputLife.h"
 #include "library/input/RzInputString.h"
 #include "tests/game/interpreter/strings/string_command_kit.h"
+#include "tests/game/support/text_code_scope.h"
 
 namespace string_test {
 namespace {
@@ -131,12 +133,31 @@ TEST_F(TextInputStartTest, TheDefaultFontIsAntialiasedUnlessGameDataChoosesOther
 }
 
 // The input starts with the target's text: typed backslashes shown as such,
-// cut to the longest length without halving a double-byte character.
+// cut to the longest length without halving a character (a double-byte one,
+// or under the UTF-8 text codes a UTF-8 one).
 struct StartTextCase {
   const char* name;
   std::string target;
   std::int32_t maximum;
   std::string shown;
+  std::int32_t textCode = 1;
+};
+
+// Under a UTF-8 text code the layer is made to read and give back its
+// narrow texts as UTF-8 too, so that the input shows the bytes it was given.
+class NarrowCodePageScope {
+ public:
+  explicit NarrowCodePageScope(bool utf8) {
+    RuZiv::CharCode_InitDefaults();
+    saved_ = RuZiv::g_NarrowCodePage;
+    if (utf8) RuZiv::g_NarrowCodePage = RuZiv::kCodePageUtf8;
+  }
+  ~NarrowCodePageScope() { RuZiv::g_NarrowCodePage = saved_; }
+  NarrowCodePageScope(const NarrowCodePageScope&) = delete;
+  NarrowCodePageScope& operator=(const NarrowCodePageScope&) = delete;
+
+ private:
+  std::int32_t saved_ = 0;
 };
 
 class TextInputStartTextTest : public TextInputStartTest,
@@ -144,6 +165,8 @@ class TextInputStartTextTest : public TextInputStartTest,
 
 TEST_P(TextInputStartTextTest, StartsWithTheTargetsText) {
   const StartTextCase& c = GetParam();
+  const game_test_support::TextCodeScope textCode(c.textCode);
+  const NarrowCodePageScope narrowCodePage(TextsAreUtf8());
   SetText(kS2, c.target);
   g_VariableStore.SetVar(kV1, kS2);
   EventInterpreter interpreter;
@@ -156,11 +179,14 @@ TEST_P(TextInputStartTextTest, StartsWithTheTargetsText) {
   EXPECT_EQ(interpreter.inputTarget, kS2);
 }
 
-std::string Hyou(std::size_t count) {
+std::string Repeated(const std::string& piece, std::size_t count) {
   std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += kHyou;
+  for (std::size_t i = 0; i < count; ++i) text += piece;
   return text;
 }
+
+std::string Hyou(std::size_t count) { return Repeated(kHyou, count); }
+
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextInputStartTextTest,
@@ -170,7 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                       StartTextCase{"ExactlyTheCapOfDoubleByteCharacters", Hyou(2500), 5000, Hyou(2500)},
                       StartTextCase{"CutBeforeAHalvedCharacterAtTheCap", "a" + Hyou(2500), 5000,
                                     "a" + Hyou(2499)},
-                      StartTextCase{"EmptyText", "", 10, ""}),
+                      StartTextCase{"EmptyText", "", 10, ""},
+                      StartTextCase{"Utf8CutAfterAWholeCharacter", kA + kI, 4, kA, kUtf8},
+                      StartTextCase{"Utf8CutBeforeACharacterTheCapSplits", kA + kI, 5, kA, kUtf8},
+                      StartTextCase{"Utf8ExactlyTheCap", kA + kI, 6, kA + kI, kUtf8},
+                      StartTextCase{"Utf8CutBeforeAFourByteCharacter", kSmile + kSmile, 7, kSmile, kUtf8},
+                      StartTextCase{"Utf8CutBeforeACharacterAtTheCap", Repeated(kA, 1667), 5000,
+                                    Repeated(kA, 1666), kUtf8}),
     [](const ::testing::TestParamInfo<StartTextCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
