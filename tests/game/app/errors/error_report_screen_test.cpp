@@ -171,6 +171,25 @@ std::vector<Poll> Then(std::vector<Poll> a, const std::vector<Poll>& b) {
   return a;
 }
 
+// The devices of a wait over `polls`: each poll shows the next one in the
+// game input (nothing once they are used up) and counts it in `next`; the
+// program ends at a poll marked so, or after 100 polls.
+ReportWaitDevices ScriptedWait(const std::vector<Poll>& polls, std::size_t& next) {
+  const auto current = [&polls, &next] { return next < polls.size() ? polls[next] : Nothing(); };
+  return {[current, &next] { return current().quit || next > 100; },
+          [current, &next] {
+            const Poll poll = current();
+            g_GameInput = GameInput();
+            g_GameInput.gameButtonPressed[0] = poll.decisionPressed;
+            g_GameInput.gameButtonHeld[0] = poll.decisionHeld;
+            g_GameInput.mousePressed[kMouseLeft] = poll.clickPressed;
+            g_GameInput.mouseHeld[kMouseLeft] = poll.clickPressed;
+            g_GameInput.functionKeyHeld[kF12] = poll.f12Held;
+            ++next;
+          },
+          [] {}};
+}
+
 class ErrorReportWaitTest : public ::testing::Test {
  protected:
   ~ErrorReportWaitTest() override { g_GameInput = GameInput(); }
@@ -179,19 +198,7 @@ class ErrorReportWaitTest : public ::testing::Test {
   // the number of polls it took and its result.
   std::pair<std::size_t, bool> Wait(const std::vector<Poll>& polls) {
     std::size_t next = 0;
-    const auto current = [&]() -> Poll { return next < polls.size() ? polls[next] : Nothing(); };
-    GameScreenErrorReport report({[&] { return current().quit || next > 100; },
-                                  [&] {
-                                    const Poll poll = current();
-                                    g_GameInput = GameInput();
-                                    g_GameInput.gameButtonPressed[0] = poll.decisionPressed;
-                                    g_GameInput.gameButtonHeld[0] = poll.decisionHeld;
-                                    g_GameInput.mousePressed[kMouseLeft] = poll.clickPressed;
-                                    g_GameInput.mouseHeld[kMouseLeft] = poll.clickPressed;
-                                    g_GameInput.functionKeyHeld[kF12] = poll.f12Held;
-                                    ++next;
-                                  },
-                                  [] {}});
+    GameScreenErrorReport report(ScriptedWait(polls, next));
     const bool goOn = report.WaitForConfirmation();
     return {next, goOn};
   }
@@ -221,21 +228,6 @@ TEST_F(ErrorReportWaitTest, TheWaitEndsOnAConfirmation) {
     EXPECT_EQ(taken, c.pollsTaken);
     EXPECT_EQ(goOn, c.goOn);
   }
-}
-
-// The poll function of a scripted wait: each call shows the next poll in
-// the game input (nothing once they are used up) and counts it.
-std::function<void()> ScriptedPolls(const std::vector<Poll>& polls, std::size_t& next) {
-  return [&polls, &next] {
-    const Poll poll = next < polls.size() ? polls[next] : Nothing();
-    g_GameInput = GameInput();
-    g_GameInput.gameButtonPressed[0] = poll.decisionPressed;
-    g_GameInput.gameButtonHeld[0] = poll.decisionHeld;
-    g_GameInput.mousePressed[kMouseLeft] = poll.clickPressed;
-    g_GameInput.mouseHeld[kMouseLeft] = poll.clickPressed;
-    g_GameInput.functionKeyHeld[kF12] = poll.f12Held;
-    ++next;
-  };
 }
 
 class DebugNumbersTest : public ErrorReportScreenTest {
@@ -269,7 +261,7 @@ TEST_F(DebugNumbersTest, ShowsTheNumbersInTheMiddleUntilConfirmed) {
     ClearScreen(kBackground);
     const std::vector<Poll> polls = Then(RepeatPoll(Nothing(), 2), {Pressed()});
     std::size_t next = 0;
-    ShowDebugNumbers(c.a, c.b, c.c, {[] { return false; }, ScriptedPolls(polls, next), [] {}});
+    ShowDebugNumbers(c.a, c.b, c.c, ScriptedWait(polls, next));
     EXPECT_EQ(next, 3u);
     EXPECT_EQ(RuZiv::g_DefaultFontParams.size, 18);
     EXPECT_EQ(g_RunState.SceneState, 1);
@@ -301,7 +293,7 @@ TEST_F(DebugNumbersTest, ShowsTheNumbersInTheMiddleUntilConfirmed) {
 
 // The wait is the error report's without the function keys: F12 held does
 // not end it. When the program must end while the window was not closed,
-// the scene ends and the log is cleared all the same.
+// the scene ends.
 TEST_F(DebugNumbersTest, TheWaitIgnoresTheFunctionKeysAndEndsTheSceneWhenTheProgramEnds) {
   struct Case {
     const char* name;
@@ -319,12 +311,7 @@ TEST_F(DebugNumbersTest, TheWaitIgnoresTheFunctionKeysAndEndsTheSceneWhenTheProg
     SCOPED_TRACE(c.name);
     g_RunState.SceneState = 1;
     std::size_t next = 0;
-    const std::function<void()> poll = ScriptedPolls(c.polls, next);
-    const auto quit = [&] {
-      const Poll now = next < c.polls.size() ? c.polls[next] : Nothing();
-      return now.quit || next > 100;
-    };
-    ShowDebugNumbers(1, 2, 3, {quit, poll, [] {}});
+    ShowDebugNumbers(1, 2, 3, ScriptedWait(c.polls, next));
     EXPECT_EQ(next, c.pollsTaken);
     EXPECT_EQ(g_RunState.SceneState, c.sceneState);
     EXPECT_EQ(RuZiv::ScreenLog_HasText(), 0);
