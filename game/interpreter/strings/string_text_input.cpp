@@ -49,11 +49,9 @@ std::string TypedBackslashesShown(const std::string& text) {
   return shown;
 }
 
-// The text cut to `maximum` bytes without halving a character: one byte
-// shorter where the cut would leave the first byte of a double-byte
-// character at the end; in a UTF-8 text, before the first byte of the
-// character the cut would go through.
-std::string CutToLength(std::string text, std::size_t maximum) {
+}  // namespace
+
+std::string CutInputStartText(std::string text, std::size_t maximum) {
   if (text.size() <= maximum) return text;
   std::size_t end = maximum;
   if (TextsAreUtf8()) {
@@ -64,8 +62,6 @@ std::string CutToLength(std::string text, std::size_t maximum) {
   text.resize(end);
   return text;
 }
-
-}  // namespace
 
 bool StartTextInput(StringOperation& operation) {
   if (g_TextInputActive != 0) return false;
@@ -87,7 +83,7 @@ bool StartTextInput(StringOperation& operation) {
   if (operation.options.startWithTarget) {
     const std::string current = TypedBackslashesShown(interpreter.GetStringVarRelative(operation.target));
     RuZiv::InputString_SetText(interpreter.inputString,
-                               CutToLength(current, static_cast<std::size_t>(maximum)).c_str());
+                               CutInputStartText(current, static_cast<std::size_t>(maximum)).c_str());
   }
 
   interpreter.inputTarget = operation.target;

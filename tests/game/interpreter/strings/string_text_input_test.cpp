@@ -10,9 +10,9 @@
 #include "game/data/files/game_info.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_handlers.h"
+#include "game/interpreter/strings/string_operation.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/system_state.h"
-#include "library/core/text/RzChar.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/input/RzInputLife.h"
 #include "library/input/RzInputString.h"
@@ -133,31 +133,12 @@ TEST_F(TextInputStartTest, TheDefaultFontIsAntialiasedUnlessGameDataChoosesOther
 }
 
 // The input starts with the target's text: typed backslashes shown as such,
-// cut to the longest length without halving a character (a double-byte one,
-// or under the UTF-8 text codes a UTF-8 one).
+// cut to the longest length without halving a double-byte character.
 struct StartTextCase {
   const char* name;
   std::string target;
   std::int32_t maximum;
   std::string shown;
-  std::int32_t textCode = 1;
-};
-
-// Under a UTF-8 text code the layer is made to read and give back its
-// narrow texts as UTF-8 too, so that the input shows the bytes it was given.
-class NarrowCodePageScope {
- public:
-  explicit NarrowCodePageScope(bool utf8) {
-    RuZiv::CharCode_InitDefaults();
-    saved_ = RuZiv::g_NarrowCodePage;
-    if (utf8) RuZiv::g_NarrowCodePage = RuZiv::kCodePageUtf8;
-  }
-  ~NarrowCodePageScope() { RuZiv::g_NarrowCodePage = saved_; }
-  NarrowCodePageScope(const NarrowCodePageScope&) = delete;
-  NarrowCodePageScope& operator=(const NarrowCodePageScope&) = delete;
-
- private:
-  std::int32_t saved_ = 0;
 };
 
 class TextInputStartTextTest : public TextInputStartTest,
@@ -165,8 +146,6 @@ class TextInputStartTextTest : public TextInputStartTest,
 
 TEST_P(TextInputStartTextTest, StartsWithTheTargetsText) {
   const StartTextCase& c = GetParam();
-  const game_test_support::TextCodeScope textCode(c.textCode);
-  const NarrowCodePageScope narrowCodePage(TextsAreUtf8());
   SetText(kS2, c.target);
   g_VariableStore.SetVar(kV1, kS2);
   EventInterpreter interpreter;
@@ -187,7 +166,6 @@ std::string Repeated(const std::string& piece, std::size_t count) {
 
 std::string Hyou(std::size_t count) { return Repeated(kHyou, count); }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextInputStartTextTest,
     ::testing::Values(StartTextCase{"Plain", "abc", 10, "abc"},
@@ -196,14 +174,40 @@ INSTANTIATE_TEST_SUITE_P(
                       StartTextCase{"ExactlyTheCapOfDoubleByteCharacters", Hyou(2500), 5000, Hyou(2500)},
                       StartTextCase{"CutBeforeAHalvedCharacterAtTheCap", "a" + Hyou(2500), 5000,
                                     "a" + Hyou(2499)},
-                      StartTextCase{"EmptyText", "", 10, ""},
-                      StartTextCase{"Utf8CutAfterAWholeCharacter", kA + kI, 4, kA, kUtf8},
-                      StartTextCase{"Utf8CutBeforeACharacterTheCapSplits", kA + kI, 5, kA, kUtf8},
-                      StartTextCase{"Utf8ExactlyTheCap", kA + kI, 6, kA + kI, kUtf8},
-                      StartTextCase{"Utf8CutBeforeAFourByteCharacter", kSmile + kSmile, 7, kSmile, kUtf8},
-                      StartTextCase{"Utf8CutBeforeACharacterAtTheCap", Repeated(kA, 1667), 5000,
-                                    Repeated(kA, 1666), kUtf8}),
+                      StartTextCase{"EmptyText", "", 10, ""}),
     [](const ::testing::TestParamInfo<StartTextCase>& info) { return std::string(info.param.name); });
+
+// The cut of the input's starting text by the game's text code: a Shift-JIS
+// text loses a lead byte left last, a UTF-8 text every byte of a character
+// the cut goes through, so that no lead byte stays with only part of its
+// character.
+TEST(TextInputStartCutTest, CutsByWholeCharactersOfTheTextCode) {
+  struct Case {
+    const char* name;
+    std::int32_t textCode;
+    std::string text;
+    std::size_t maximum;
+    std::string cut;
+  };
+  const Case cases[] = {
+      {"short enough", 1, "abc", 3, "abc"},
+      {"Shift-JIS cut after a character", 1, "a" + kHyou + "b", 3, "a" + kHyou},
+      {"Shift-JIS lead byte left last", 1, kHyou + kHyou, 3, kHyou},
+      {"Shift-JIS lead byte at the cap", 1, "a" + Hyou(2500), 5000, "a" + Hyou(2499)},
+      {"UTF-8 cut after a character", kUtf8, kA + kI, 3, kA},
+      {"UTF-8 lead byte left last", kUtf8, kA + kI, 4, kA},
+      {"UTF-8 lead and trail byte left last", kUtf8, kA + kI, 5, kA},
+      {"UTF-8 exactly the cap", kUtf8, kA + kI, 6, kA + kI},
+      {"UTF-8 four-byte character", kUtf8, kSmile + kSmile, 7, kSmile},
+      {"UTF-8 two-byte character", kUtf8, "a\xC3\xA9", 2, "a"},
+      {"UTF-8 at the cap", kUtf8, Repeated(kA, 1667), 5000, Repeated(kA, 1666)},
+      {"UTF-8 text ending in a cut character", kUtf8, "ab\xE3\x81", 3, "ab"},
+  };
+  for (const Case& c : cases) {
+    const game_test_support::TextCodeScope textCode(c.textCode);
+    EXPECT_EQ(CutInputStartText(c.text, c.maximum), c.cut) << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace string_test
