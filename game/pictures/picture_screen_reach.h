@@ -2,12 +2,17 @@
 // Window-pixel coordinates on their way to the graphics layer. A picture's
 // coordinates use the whole int range, and at magnification 2 they outgrow
 // it; the graphics layer takes an int, or a float beyond the int range, as
-// it comes. Coordinates are therefore worked out in 64 bits and handed over
-// within this reach of the origin: far beyond any screen, and with room for
-// the layer's own sums and differences.
+// it comes. Coordinates are therefore worked out in 64 bits, what lies
+// wholly off the draw area is not handed over at all, and the rest is
+// handed over within this reach of the origin: far beyond any screen, and
+// with room for the layer's own sums and differences.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+
+#include "platform/win32/windows/window_types.h"
 
 inline constexpr std::int64_t kScreenReach = std::int64_t{1} << 29;
 
@@ -18,3 +23,17 @@ inline int WithinScreenReach(std::int64_t coordinate) {
 inline float WithinScreenReachF(std::int64_t coordinate) {
   return static_cast<float>(WithinScreenReach(coordinate));
 }
+
+// A coordinate already worked out as a float, held within the reach (one
+// inside it is handed over as it is, fraction and all).
+inline float FloatWithinScreenReach(float coordinate) {
+  constexpr auto kReach = static_cast<float>(kScreenReach);
+  return std::clamp(coordinate, -kReach, kReach);
+}
+
+// The graphics layer's draw area as it stands.
+win32::RECT CurrentDrawArea();
+
+// Whether the box spanned by the points, widened by `margin` pixels, stays
+// wholly off the draw area.
+bool MissesDrawArea(std::initializer_list<std::array<std::int64_t, 2>> points, std::int64_t margin = 0);

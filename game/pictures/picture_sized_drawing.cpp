@@ -5,12 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
 #include <vector>
 
 #include "game/pictures/picture_screen_reach.h"
 #include "game/shell/state/startup_globals.h"
-#include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/image/formats/RzColorFormat.h"
@@ -29,30 +27,6 @@ enum ShapeKind : std::int32_t {
 };
 
 std::uint32_t White() { return RuZiv::ColorFormat_ScreenColor(255, 255, 255); }
-
-win32::RECT DrawArea() {
-  win32::RECT area{};
-  RuZiv::Graphics_DrawArea_Get(&area);
-  return area;
-}
-
-// Whether the box spanned by the points, widened by `margin` pixels, stays
-// wholly off the draw area.
-bool MissesDrawArea(std::initializer_list<std::array<std::int64_t, 2>> points, std::int64_t margin = 0) {
-  std::int64_t left = INT64_MAX;
-  std::int64_t top = INT64_MAX;
-  std::int64_t right = INT64_MIN;
-  std::int64_t bottom = INT64_MIN;
-  for (const auto& point : points) {
-    left = std::min(left, point[0]);
-    right = std::max(right, point[0]);
-    top = std::min(top, point[1]);
-    bottom = std::max(bottom, point[1]);
-  }
-  const win32::RECT area = DrawArea();
-  return right + margin < area.left || left - margin > area.right || bottom + margin < area.top ||
-         top - margin > area.bottom;
-}
 
 // Cuts the segment to the square within reach, keeping its slope; false
 // when nothing of it is left.
@@ -150,7 +124,7 @@ void DrawGradient(const PictureRecord& p, const ScreenRect& rect) {
   const std::int64_t from = across ? rect.left : rect.top;
   const std::int64_t to = across ? rect.right : rect.bottom;
   const std::int64_t steps = std::abs(to - from) / z;
-  const win32::RECT area = DrawArea();
+  const win32::RECT area = CurrentDrawArea();
   const std::int64_t areaFrom = across ? area.left : area.top;
   const std::int64_t areaTo = across ? area.right : area.bottom;
   const auto box = [&](std::int64_t a, std::int64_t b, const std::array<int, 3>& c) {

@@ -3,23 +3,12 @@
 #include <string_view>
 #include <utility>
 
+#include "game/pictures/text/text_resources.h"
 #include "game/scene/characters/character_tables.h"
 
 std::uint8_t g_CharacterGraphicsDirty = 0;
 
 namespace {
-
-bool IsShiftJisLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// Whether byte `index` of `text` begins a single-byte character, walking the
-// Shift-JIS text from its start so that trail bytes are told apart.
-bool IsSingleByteCharacterAt(std::string_view text, std::size_t index) {
-  std::size_t i = 0;
-  while (i < index) i += IsShiftJisLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-  return i == index && !IsShiftJisLeadByte(static_cast<unsigned char>(text[index]));
-}
 
 bool Contains(std::string_view text, std::string_view a, std::string_view b) {
   return text.find(a) != std::string_view::npos || text.find(b) != std::string_view::npos;
@@ -51,9 +40,10 @@ void MapCharacter::ChooseCharacterGraphicMode(std::string name) {
   graphicMode = kNormalGraphic;
   // "T.png" counts only where it starts a character: inside a double-byte
   // character its first byte would be the second half of another letter.
+  // The characters are those of the game's text code.
   std::size_t tileSheet = text.find("T.png");
   if (tileSheet == std::string_view::npos) tileSheet = text.find("T.PNG");
-  if (tileSheet != std::string_view::npos && IsSingleByteCharacterAt(text, tileSheet))
+  if (tileSheet != std::string_view::npos && CharByteKindAt(text, tileSheet) == kSingleByteChar)
     graphicMode = kTileSheetGraphic;
   if (Contains(text, "TX.png", "TX.PNG")) graphicMode = kExtendedTileSheetGraphic;
   if (Contains(text, "$.png", "$.PNG")) graphicMode = kSingleImageGraphic;

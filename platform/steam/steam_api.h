@@ -6,7 +6,9 @@
 // (win32::SetModuleExport) to play the platform's part.
 //
 // The shapes below are this program's own: the flat functions, the three
-// interfaces the player calls and the callback records it reads.
+// interfaces the player calls (statistics, user, utilities: the game's id
+// and where the overlay shows its notifications) and the callback records
+// it reads.
 
 #include <cstdint>
 
@@ -79,9 +81,19 @@ class User {
   ~User() = default;
 };
 
+// Corners of the screen where the platform's overlay shows its
+// notifications.
+enum NotificationPosition : std::int32_t {
+  kPositionTopLeft = 0,
+  kPositionTopRight = 1,
+  kPositionBottomLeft = 2,
+  kPositionBottomRight = 3,
+};
+
 class Utils {
  public:
   virtual std::uint32_t GetAppID() = 0;
+  virtual void SetOverlayNotificationPosition(NotificationPosition position) = 0;
 
  protected:
   ~Utils() = default;

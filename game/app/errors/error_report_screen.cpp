@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "game/data/files/game_info.h"
 #include "game/app/frames/function_keys.h"
+#include "game/data/files/game_info.h"
 #include "game/shell/input/game_input_poll.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/startup_globals.h"
@@ -89,27 +89,27 @@ void GameScreenErrorReport::Show(const std::string& line1, const std::string& li
   RuZiv::Graphics_Screen_Flip();
 }
 
-bool GameScreenErrorReport::WaitForConfirmation() {
-  bool goOn = true;
+bool WaitForConfirmation(const ReportWaitDevices& devices, bool functionKeysRun) {
   std::int32_t heldPolls = 0;
   for (;;) {
-    devices_.pause();
-    if (devices_.quitRequested()) {
-      goOn = false;
-      break;
-    }
-    devices_.poll();
-    if (FunctionKeyToRun()) {
+    devices.pause();
+    if (devices.quitRequested()) return false;
+    devices.poll();
+    if (functionKeysRun && FunctionKeyToRun()) {
       HandleFunctionKeys();
-      break;
+      return true;
     }
-    if (ConfirmWentDown()) break;
+    if (ConfirmWentDown()) return true;
     if (ConfirmHeld()) {
-      if (++heldPolls > kHeldPolls) break;
+      if (++heldPolls > kHeldPolls) return true;
     } else {
       heldPolls = 0;
     }
   }
+}
+
+bool GameScreenErrorReport::WaitForConfirmation() {
+  const bool goOn = ::WaitForConfirmation(devices_, true);
   RuZiv::Font_SetDefaultSize(g_SystemState.fontSize);
   return goOn;
 }

@@ -19,6 +19,12 @@ struct ReportWaitDevices {
 
 ReportWaitDevices DefaultReportWaitDevices();
 
+// Polls every 16 ms until the decision key or a left click goes down, or
+// one of them is held for more than ten polls; with `functionKeysRun`, F11
+// or F12 held ends it too, after their keys have run. False when the
+// program must end (the pump reported the end of the library).
+bool WaitForConfirmation(const ReportWaitDevices& devices, bool functionKeysRun);
+
 class GameScreenErrorReport : public ErrorReportScreen {
  public:
   explicit GameScreenErrorReport(ReportWaitDevices devices = DefaultReportWaitDevices());
@@ -29,10 +35,8 @@ class GameScreenErrorReport : public ErrorReportScreen {
   // line 2 at y 234, line 3 at y 260. A first or second line as wide as the
   // screen or wider is cut at half its bytes into two rows 10 pixels apart.
   void Show(const std::string& line1, const std::string& line2, const std::string& line3) override;
-  // Polls every 16 ms until the decision key or a left click goes down, one
-  // of them is held for more than ten polls, or F11 or F12 is held (their
-  // keys then run); then the default font size goes back to the system
-  // state's. False when the program must end.
+  // The wait above with the function keys running; then the default font
+  // size goes back to the system state's. False when the program must end.
   bool WaitForConfirmation() override;
 
  private:

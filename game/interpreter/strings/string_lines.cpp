@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "game/shell/text/text_bytes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/strings/string_operation.h"
-#include "game/pictures/text/text_resources.h"
 #include "game/shell/text/find_in_text.h"
+#include "game/shell/text/text_bytes.h"
 
 namespace {
 
@@ -18,20 +17,6 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 // What a read of an ID that names no string slot gives.
 constexpr char kNoStringSlot[] = "<<ERROR>>";
-
-// The bytes of the character that begins the text: a whole control code at
-// 0x01 (its length byte, read unsigned, + 1), two at a lead byte, else one;
-// never more than the text has.
-std::size_t FirstCharacterLength(const std::string& text) {
-  if (text.empty()) return 0;
-  std::size_t length = 1;
-  if (text[0] == kControlCodeStart) {
-    length = text.size() > 1 ? static_cast<std::uint8_t>(text[1]) + 1u : 1u;
-  } else if (CharByteKindAt(text, 0) == kLeadByte) {
-    length = 2;
-  }
-  return std::min(length, text.size());
-}
 
 }  // namespace
 
@@ -50,7 +35,9 @@ void TakeFirstLine(StringOperation& operation, bool removeFromSource) {
 
 void TakeFirstCharacter(StringOperation& operation) {
   std::string& text = operation.source;
-  const std::size_t length = FirstCharacterLength(text);
+  // A whole control code, a whole character (in a UTF-8 text as long as its
+  // first byte says, else two bytes at a lead byte), or one byte.
+  const std::size_t length = text.empty() ? 0 : TextStepAt(text, 0);
   EventInterpreter& interpreter = operation.interpreter;
   const std::int32_t named = ArgAt(operation.command, 3);
   const std::string rest = text.substr(length);

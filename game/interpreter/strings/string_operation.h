@@ -8,6 +8,7 @@
 // variable (source kinds 1 and 2) or the text input's longest length (kind
 // 3); string 0 the source text (kind 0); string 1 the replacement (operator 9).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -105,3 +106,9 @@ void WriteLoadedText(StringOperation& operation, bool asBase64);
 // Opens the player's text input (string_text_input.cpp); false, doing
 // nothing, while another one is open.
 bool StartTextInput(StringOperation& operation);
+
+// The text the input starts with, cut to `maximum` bytes without halving a
+// character: one byte shorter where the cut would leave the first byte of a
+// double-byte character at the end; in a UTF-8 text, before the first byte
+// of the character the cut would go through.
+std::string CutInputStartText(std::string text, std::size_t maximum);

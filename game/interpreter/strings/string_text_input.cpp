@@ -16,6 +16,7 @@
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "game/shell/state/text_charset.h"
 #include "library/font/RzFont.h"
 #include "library/input/RzInputLife.h"
 #include "library/input/RzInputString.h"
@@ -48,16 +49,19 @@ std::string TypedBackslashesShown(const std::string& text) {
   return shown;
 }
 
-// The text cut to `maximum` bytes, one byte shorter where the cut would
-// leave the first byte of a double-byte character at the end.
-std::string CutToLength(std::string text, std::size_t maximum) {
+}  // namespace
+
+std::string CutInputStartText(std::string text, std::size_t maximum) {
   if (text.size() <= maximum) return text;
-  text.resize(maximum);
-  if (CharByteKindAt(text, maximum - 1) == kLeadByte) text.pop_back();
+  std::size_t end = maximum;
+  if (TextsAreUtf8()) {
+    while (end > 0 && CharByteKindAt(text, end) == kTrailByte) --end;
+  } else if (CharByteKindAt(text, maximum - 1) == kLeadByte) {
+    --end;
+  }
+  text.resize(end);
   return text;
 }
-
-}  // namespace
 
 bool StartTextInput(StringOperation& operation) {
   if (g_TextInputActive != 0) return false;
@@ -79,7 +83,7 @@ bool StartTextInput(StringOperation& operation) {
   if (operation.options.startWithTarget) {
     const std::string current = TypedBackslashesShown(interpreter.GetStringVarRelative(operation.target));
     RuZiv::InputString_SetText(interpreter.inputString,
-                               CutToLength(current, static_cast<std::size_t>(maximum)).c_str());
+                               CutInputStartText(current, static_cast<std::size_t>(maximum)).c_str());
   }
 
   interpreter.inputTarget = operation.target;

@@ -4,7 +4,10 @@
 // table.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
+#include "game/pictures/picture_screen_reach.h"
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/tile_set_graphics.h"
 #include "game/shell/state/startup_globals.h"
@@ -60,6 +63,13 @@ Area VisibleArea(std::int32_t zoom, std::int32_t screenZoom) {
   area.endRow = static_cast<std::int32_t>(std::min<std::int64_t>(
       end(height, map.zoom.centreY, 4, area.firstRow), kFirstMarkRow + kExtendedMarkSize));
   return area;
+}
+
+// A window-pixel coordinate as whole pixels toward zero, held within the
+// 64-bit range (a strong zoom can carry a far offset beyond it).
+std::int64_t WholePixels(float coordinate) {
+  constexpr float kLimit = 0x1p62f;
+  return static_cast<std::int64_t>(std::clamp(coordinate, -kLimit, kLimit));
 }
 
 std::size_t SkipIndex(std::int32_t rowOffset, std::int32_t columnOffset) {
@@ -121,11 +131,11 @@ void DrawExtendedTileLayers(TileSetGraphics& graphics, std::int32_t mode, std::i
   const std::int32_t vx = graphics.viewOriginX;
   const std::int32_t vy = graphics.viewOriginY;
   const bool scaled = screenZoom != 1 || zoom != 100;
-  const auto moveX = [&](float v) {
-    return v + (v - static_cast<float>(map.zoom.centreX * screenZoom)) * (zoom - 100) / 100.0f;
-  };
-  const auto moveY = [&](float v) {
-    return v + (v - static_cast<float>(map.zoom.centreY * screenZoom)) * (zoom - 100) / 100.0f;
+  // A game-pixel coordinate magnified and moved by the map zoom about its
+  // centre, in window pixels.
+  const auto moved = [&](std::int64_t v, std::int32_t centre) {
+    const auto window = static_cast<float>(v * screenZoom);
+    return window + (window - static_cast<float>(std::int64_t{centre} * screenZoom)) * (zoom - 100) / 100.0f;
   };
 
   std::int32_t firstRow = area.firstRow;
@@ -166,20 +176,29 @@ void DrawExtendedTileLayers(TileSetGraphics& graphics, std::int32_t mode, std::i
         const auto frames = std::min<std::int64_t>(entry.frameCount, static_cast<std::int64_t>(cells.size()));
         if (frames == 0) continue;
         const auto frame = static_cast<std::size_t>(map.frameCounter / entry.framesPerStep % frames);
-        const std::int32_t left = x + entry.offsetX;
-        const std::int32_t top = y + entry.offsetY;
+        // An offset may reach the whole int range beyond the screen: the
+        // frame's rectangle is worked out in 64 bits, and a frame wholly
+        // off the draw area is not handed over.
+        const auto [frameWidth, frameHeight] = graphics.extendedFrameSizes[static_cast<std::size_t>(t)];
+        const std::int64_t left = std::int64_t{x} + entry.offsetX;
+        const std::int64_t top = std::int64_t{y} + entry.offsetY;
         if (!scaled) {
-          RuZiv::Graphics_Graph_DrawAt(left, top, cells[frame], 1);
+          if (MissesDrawArea({{left, top}, {left + frameWidth, top + frameHeight}})) continue;
+          RuZiv::Graphics_Graph_DrawAt(static_cast<int>(left), static_cast<int>(top), cells[frame], 1);
           continue;
         }
         // The frame, offset included, is laid out in game pixels as in the
         // unscaled path and then magnified as a whole.
-        const auto [frameWidth, frameHeight] = graphics.extendedFrameSizes[static_cast<std::size_t>(t)];
-        RuZiv::Graphics_Graph_DrawStretchedF(moveX(static_cast<float>(left * screenZoom)),
-                                             moveY(static_cast<float>(top * screenZoom)),
-                                             moveX(static_cast<float>((left + frameWidth) * screenZoom)),
-                                             moveY(static_cast<float>((top + frameHeight) * screenZoom)),
-                                             cells[frame], 1);
+        const std::array<float, 4> corners{moved(left, map.zoom.centreX), moved(top, map.zoom.centreY),
+                                           moved(left + frameWidth, map.zoom.centreX),
+                                           moved(top + frameHeight, map.zoom.centreY)};
+        if (MissesDrawArea({{WholePixels(corners[0]), WholePixels(corners[1])},
+                            {WholePixels(corners[2]), WholePixels(corners[3])}},
+                           1))
+          continue;
+        RuZiv::Graphics_Graph_DrawStretchedF(
+            FloatWithinScreenReach(corners[0]), FloatWithinScreenReach(corners[1]),
+            FloatWithinScreenReach(corners[2]), FloatWithinScreenReach(corners[3]), cells[frame], 1);
       }
       const std::int32_t offset = c - area.firstColumn;
       const std::int32_t next = rowOffset >= 0 && rowOffset < kExtendedMarkSize && offset < kExtendedMarkSize

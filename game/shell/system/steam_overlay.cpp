@@ -4,6 +4,8 @@
 
 std::int32_t g_OverlayNotificationPosition = 0;
 
-bool SetOverlayNotificationPosition(std::int32_t) { return false; }
+bool SetOverlayNotificationPosition(std::int32_t position) {
+  return g_SteamStats != nullptr && g_SteamStats->SetOverlayNotificationPosition(position);
+}
 
 bool IsSteamOverlayActive() { return g_SteamStats != nullptr && g_SteamStats->IsOverlayActive(); }

@@ -7,8 +7,8 @@
 extern std::int32_t g_OverlayNotificationPosition;
 
 // Passes `position` (0-3) to the platform's utility interface. False when
-// that interface is not available (the platform is not running); on this
-// system it never is, so nothing is passed.
+// that interface is not available (the platform is not running): nothing
+// is passed then.
 bool SetOverlayNotificationPosition(std::int32_t position);
 
 // True while the platform's overlay covers the game, which then reads no

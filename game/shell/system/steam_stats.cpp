@@ -57,6 +57,7 @@ struct SteamStats::Library {
   steam::UnregisterCallbackFunction unregisterCallback = nullptr;
   steam::UserStats* userStats = nullptr;
   steam::User* user = nullptr;
+  steam::Utils* utils = nullptr;
 
   Library() : module(win32::LoadLibraryA(steam::kModuleName)) {
     runCallbacks = Bind<steam::RunCallbacksFunction>(module, "SteamAPI_RunCallbacks");
@@ -64,15 +65,12 @@ struct SteamStats::Library {
     unregisterCallback = Bind<steam::UnregisterCallbackFunction>(module, "SteamAPI_UnregisterCallback");
     if (auto get = Bind<steam::UserStatsFunction>(module, "SteamUserStats")) userStats = get();
     if (auto get = Bind<steam::UserFunction>(module, "SteamUser")) user = get();
+    if (auto get = Bind<steam::UtilsFunction>(module, "SteamUtils")) utils = get();
   }
   ~Library() {
     if (module != nullptr) win32::FreeLibrary(module);
   }
-  std::uint64_t GameId() const {
-    auto utils = Bind<steam::UtilsFunction>(module, "SteamUtils");
-    steam::Utils* interface = utils != nullptr ? utils() : nullptr;
-    return interface != nullptr ? interface->GetAppID() : 0;
-  }
+  std::uint64_t GameId() const { return utils != nullptr ? utils->GetAppID() : 0; }
 };
 
 struct SteamStats::Callbacks {
@@ -147,6 +145,12 @@ void SteamStats::RunSteamCallbacks() {
   if (library_->runCallbacks != nullptr) library_->runCallbacks();
 }
 
+bool SteamStats::SetOverlayNotificationPosition(std::int32_t position) {
+  if (library_->utils == nullptr) return false;
+  library_->utils->SetOverlayNotificationPosition(static_cast<steam::NotificationPosition>(position));
+  return true;
+}
+
 void SteamStats::UpdateSteamStats() {
   if (!started_) {
     started_ = true;
@@ -182,8 +186,9 @@ void SteamStats::RequestSteamAchievement(std::int32_t index) {
 void SteamStats::StoreSteamStats() {
   if (!storePending_ || library_->userStats == nullptr) return;
   for (std::size_t i = 0; i < statistics_.size(); ++i) {
-    const std::int32_t value =
-        database_ != nullptr ? g_DataHooks.readInt(*database_, kStatisticType, static_cast<std::int32_t>(i), 1) : 0;
+    const std::int32_t value = database_ != nullptr ? g_DataHooks.readInt(*database_, kStatisticType,
+                                                                          static_cast<std::int32_t>(i), 1)
+                                                    : 0;
     library_->userStats->SetStat(statistics_[i].apiName.c_str(), value);
   }
   storePending_ = !library_->userStats->StoreStats();
@@ -215,7 +220,8 @@ void SteamStats::ReadStatsFromPlatform() {
   for (std::size_t j = 0; j < statistics_.size(); ++j) {
     std::int32_t value = 0;
     stats->GetStat(statistics_[j].apiName.c_str(), &value);
-    if (database_ != nullptr) g_DataHooks.writeInt(*database_, kStatisticType, static_cast<std::int32_t>(j), 1, value);
+    if (database_ != nullptr)
+      g_DataHooks.writeInt(*database_, kStatisticType, static_cast<std::int32_t>(j), 1, value);
   }
 }
 

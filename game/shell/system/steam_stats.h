@@ -3,7 +3,8 @@
 // system database: the player asks the platform for the user's state,
 // unlocks the achievements event commands ask for, sends the statistics'
 // values from the database, and can reset everything after a question. It
-// also remembers whether the platform's overlay covers the game.
+// also remembers whether the platform's overlay covers the game, and tells
+// the platform where the overlay shows its notifications.
 //
 // The platform's library is bound by name (platform/steam/steam_api.h).
 // Without it the stats are marked requested and never become valid:
@@ -63,6 +64,10 @@ class SteamStats {
   // Lets the platform deliver its callbacks.
   void RunSteamCallbacks();
   bool IsOverlayActive() const { return overlayActive_; }
+  // Passes `position` (0-3) to the platform's utility interface as the
+  // corner of its overlay notifications. False, passing nothing, when that
+  // interface is not available.
+  bool SetOverlayNotificationPosition(std::int32_t position);
 
   const std::vector<SteamAchievement>& achievements() const { return achievements_; }
   const std::vector<SteamStatistic>& statistics() const { return statistics_; }

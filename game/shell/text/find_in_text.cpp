@@ -2,14 +2,34 @@
 
 #include <cstddef>
 
-#include "game/shell/text/text_bytes.h"
+#include "game/shell/state/text_charset.h"
 #include "game/shell/text/event_text.h"
+#include "game/shell/text/text_bytes.h"
 
 namespace {
 
 constexpr std::size_t kLongestWalkedPattern = 3;
 
 enum class ByteState : std::uint8_t { kSingle, kLead, kTrail };
+
+// The walk of a UTF-8 text: from character to character (a whole control
+// code at once, unless the pattern begins with one), so that a pattern is
+// only matched where a character begins, a one-byte pattern only on a
+// one-byte character.
+std::int32_t FindByWholeCharacters(std::string_view text, std::string_view pattern, std::size_t start,
+                                   bool skipControlCodes) {
+  for (std::size_t at = start; at + pattern.size() <= text.size();) {
+    if (skipControlCodes && text[at] == kControlCodeStart) {
+      at += TextStepAt(text, at);
+      continue;
+    }
+    const std::size_t length = Utf8CharacterLength(text, at);
+    if ((pattern.size() > 1 || length == 1) && text.compare(at, pattern.size(), pattern) == 0)
+      return static_cast<std::int32_t>(at);
+    at += length;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -20,6 +40,8 @@ std::int32_t FindInText(std::string_view text, std::string_view pattern, std::in
     return found == std::string_view::npos ? -1 : static_cast<std::int32_t>(found);
   }
   const bool skipControlCodes = pattern.front() != kControlCodeStart;
+  if (TextsAreUtf8())
+    return FindByWholeCharacters(text, pattern, static_cast<std::size_t>(start), skipControlCodes);
   ByteState state = ByteState::kSingle;
   for (std::size_t at = static_cast<std::size_t>(start); at + pattern.size() <= text.size(); ++at) {
     const auto byte = static_cast<std::uint8_t>(text[at]);

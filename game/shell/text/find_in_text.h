@@ -8,6 +8,7 @@
 // The position of the first occurrence of `pattern` in `text` at or after
 // `start`; -1 when there is none, also for an empty pattern. A pattern of one
 // to three bytes is matched only where a character begins (a one-byte one
-// only on a single-byte character) and outside control codes, unless it
-// begins with a control code itself; a longer one by a plain byte search.
+// only on a single-byte character; in a UTF-8 text characters are whole
+// UTF-8 characters) and outside control codes, unless it begins with a
+// control code itself; a longer one by a plain byte search.
 std::int32_t FindInText(std::string_view text, std::string_view pattern, std::int32_t start);

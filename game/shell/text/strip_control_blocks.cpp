@@ -11,17 +11,11 @@ constexpr std::uint8_t kNameBlock = 9;
 constexpr std::uint8_t kImageBlock = 23;
 constexpr std::uint8_t kSecondImageBlock = 34;
 
-// The bytes of the character at `at`: two for a lead byte with a byte after
-// it, else one.
-std::size_t CharacterLength(std::string_view text, std::size_t at) {
-  return IsTextLeadByte(static_cast<std::uint8_t>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
-
 // The position after the first single-byte `c` at or after `at` (the end when
 // there is none); with `keep`, the characters before it are appended to it.
 std::size_t PassCharacter(std::string_view text, std::size_t at, char c, std::string* keep) {
   while (at < text.size()) {
-    const std::size_t length = CharacterLength(text, at);
+    const std::size_t length = TextCharacterLength(text, at);
     if (length == 1 && text[at] == c) return at + 1;
     if (keep != nullptr) keep->append(text.substr(at, length));
     at += length;
@@ -37,7 +31,7 @@ std::string StripControlBlocks(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     if (text[at] != kControlCodeStart) {
-      const std::size_t length = CharacterLength(text, at);
+      const std::size_t length = TextCharacterLength(text, at);
       plain.append(text.substr(at, length));
       at += length;
       continue;

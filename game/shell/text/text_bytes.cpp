@@ -31,18 +31,17 @@ std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
   return length;
 }
 
+std::size_t TextCharacterLength(std::string_view text, std::size_t pos) {
+  if (TextsAreUtf8()) return Utf8CharacterLength(text, pos);
+  return IsTextLeadByte(static_cast<std::uint8_t>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+}
+
 std::size_t TextStepAtWide(std::string_view text, std::size_t pos) {
+  if (text[pos] != kControlCodeStart) return TextCharacterLength(text, pos);
+  // A code without its length byte is only the 0x01 itself.
   const std::size_t left = text.size() - pos;
-  std::size_t step = 1;
-  if (text[pos] == kControlCodeStart) {
-    // A code without its length byte is only the 0x01 itself.
-    if (left >= 2) step = static_cast<std::uint8_t>(text[pos + 1]) + std::size_t{1};
-  } else if (TextsAreUtf8()) {
-    step = Utf8CharacterLength(text, pos);
-  } else if (IsTextLeadByte(static_cast<std::uint8_t>(text[pos]))) {
-    step = 2;
-  }
-  return std::min(step, left);
+  if (left < 2) return 1;
+  return std::min(static_cast<std::uint8_t>(text[pos + 1]) + std::size_t{1}, left);
 }
 
 std::size_t FindTextChar(std::string_view text, std::size_t from, char c) {

@@ -25,6 +25,11 @@ bool IsUtf8LeadByte(std::uint8_t byte);
 // the end of the text; 1 for any byte that opens no longer character.
 std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos);
 
+// The bytes of the character at `pos`, read as a character even at 0x01:
+// the whole character in a UTF-8 text, two at a lead byte of the other text
+// codes, else one; never past the end. `pos` must lie inside the text.
+std::size_t TextCharacterLength(std::string_view text, std::size_t pos);
+
 // The number of bytes from `pos` to the next character or control code: the
 // whole control code at a 0x01 (its length byte is read unsigned, so the
 // walk always moves on), the whole character in a UTF-8 text, two at a lead

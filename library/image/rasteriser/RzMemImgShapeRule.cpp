@@ -35,7 +35,8 @@ bool MemImg_PrepareShape(const MEMIMG* destination, std::uint32_t colour, bool r
   // A 16-bit colour is its low 16 bits.
   if (d.kind == kMemImgKind16) colour &= 0xFFFF;
   for (int i = 0; i < 3; ++i) c.tint[i] = state.tint >> (8 * i) & 0xFF;
-  if ((state.tint & 0xFFFFFF) != 0xFFFFFF) colour = MemImg_TintFlatColour(d.kind, colour, c);
+  if ((state.tint & 0xFFFFFF) != 0xFFFFFF)
+    colour = MemImg_TintFlatColour(d.kind, colour, c, MemImgFlatTint::kShiftBy8);
   StorePixel32(setup->colour, colour);
 
   setup->clipLeft = std::max(state.clipRect.left, 0);

@@ -6,8 +6,8 @@
 //
 // A covered pixel gets the same arithmetic as a pixel of a direct source
 // in the pipeline (RzMemImgPixel.h), with the colour standing in as that
-// source pixel, tinted once per call as the flat triangle's colour is
-// (c x t / 255 through the product table).
+// source pixel; only the tint differs: the shapes multiply the colour once
+// by (c x t) >> 8, not by the product table as a tinted source pixel is.
 
 #include <cstdint>
 

@@ -14,7 +14,7 @@
 // | clipping       | only pixels in the clip rectangle (right and bottom          |
 // |                | exclusive), cut to the destination, are written              |
 // | colour         | a raw destination pixel (16-bit: the low 16 bits), tinted    |
-// |                | once per call: c = c x t / 255 per channel, rounded down     |
+// |                | once per call: c = (c x t) >> 8 per channel                  |
 // | blend modes    | 0-4, 10 and 11 as the pipeline's direct-source rules; 1 at   |
 // |                | parameter 255 is 0; 1, 2 and 3 at parameter 0 draw nothing;  |
 // |                | 5-9 and others draw nothing                                  |

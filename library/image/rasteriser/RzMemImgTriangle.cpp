@@ -86,7 +86,9 @@ void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangl
       neighbour != nullptr && ShapesOf(neighbour, textured, preclip, clip, &neighbourPieces);
   if (hasNeighbour) CollectRows(neighbourPieces, neighbourPieces.count, source, clip, &neighbourRows);
   ownRows.next = hasNeighbour ? &neighbourRows : nullptr;
-  const std::uint32_t flat = textured ? 0 : MemImg_TintFlatColour(setup.rule.kind, colour, setup.context);
+  const std::uint32_t flat =
+      textured ? 0
+               : MemImg_TintFlatColour(setup.rule.kind, colour, setup.context, MemImgFlatTint::kProductTable);
   for (int i = 0; i < pieces.count; ++i) {
     // Later pieces leave out the pixels of the earlier ones.
     if (i > 0) {

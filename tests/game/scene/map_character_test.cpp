@@ -7,6 +7,7 @@
 
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
+#include "tests/game/support/text_code_scope.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ TEST(MapCharacter, TheGraphicFileNameChoosesTheSheetLayout) {
   struct Case {
     std::string name;
     std::int16_t mode;
+    std::int32_t textCode = 1;
   };
   const std::vector<Case> cases{
       {"", kNormalGraphic},
@@ -28,9 +30,15 @@ TEST(MapCharacter, TheGraphicFileNameChoosesTheSheetLayout) {
       // begins no character.
       {"サ.png", kNormalGraphic},
       {"サT.png", kTileSheetGraphic},
+      // The characters are those of the game's text code: without
+      // double-byte characters the 0x54 is a T of its own; "あ" in UTF-8
+      // (E3 81 82) is one character before the T.
+      {"サ.png", kTileSheetGraphic, 5},
+      {"\xE3\x81\x82T.png", kTileSheetGraphic, 101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const game_test_support::TextCodeScope textCode(c.textCode);
     MapCharacter character;
     character.graphicMode = 7;
     character.ChooseCharacterGraphicMode(c.name);

@@ -1,7 +1,9 @@
 // The error report on the game screen: the dark band with the three lines,
 // drawn on the software path of a 640 x 480 screen, and the wait for the
 // player's confirmation. With ERROR_REPORT_CAPTURE set to a folder, the test
-// also saves the screen there as error_report.png for a look.
+// also saves the screen there as error_report.png for a look. Also the
+// developer's three numbers in the middle of the screen, held by the same
+// wait without the function keys.
 
 #include "game/app/errors/error_report_screen.h"
 
@@ -9,16 +11,23 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/app/errors/debug_numbers.h"
 #include "game/app/startup/run_game.h"
 #include "game/data/files/game_info.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "library/app/RzScreenLog.h"
+#include "library/core/window/RzWindow.h"
 #include "library/font/RzFont.h"
+#include "library/font/RzFont_Internal.h"
+#include "library/image/formats/RzColorFormat.h"
+#include "platform/win32/windows/messages.h"
 #include "tests/game/app/screen_size.h"
 #include "tests/game/app/startup/game_folder_fixture.h"
 #include "tests/library/font/draw/software_fixture.h"
@@ -162,6 +171,25 @@ std::vector<Poll> Then(std::vector<Poll> a, const std::vector<Poll>& b) {
   return a;
 }
 
+// The devices of a wait over `polls`: each poll shows the next one in the
+// game input (nothing once they are used up) and counts it in `next`; the
+// program ends at a poll marked so, or after 100 polls.
+ReportWaitDevices ScriptedWait(const std::vector<Poll>& polls, std::size_t& next) {
+  const auto current = [&polls, &next] { return next < polls.size() ? polls[next] : Nothing(); };
+  return {[current, &next] { return current().quit || next > 100; },
+          [current, &next] {
+            const Poll poll = current();
+            g_GameInput = GameInput();
+            g_GameInput.gameButtonPressed[0] = poll.decisionPressed;
+            g_GameInput.gameButtonHeld[0] = poll.decisionHeld;
+            g_GameInput.mousePressed[kMouseLeft] = poll.clickPressed;
+            g_GameInput.mouseHeld[kMouseLeft] = poll.clickPressed;
+            g_GameInput.functionKeyHeld[kF12] = poll.f12Held;
+            ++next;
+          },
+          [] {}};
+}
+
 class ErrorReportWaitTest : public ::testing::Test {
  protected:
   ~ErrorReportWaitTest() override { g_GameInput = GameInput(); }
@@ -170,19 +198,7 @@ class ErrorReportWaitTest : public ::testing::Test {
   // the number of polls it took and its result.
   std::pair<std::size_t, bool> Wait(const std::vector<Poll>& polls) {
     std::size_t next = 0;
-    const auto current = [&]() -> Poll { return next < polls.size() ? polls[next] : Nothing(); };
-    GameScreenErrorReport report({[&] { return current().quit || next > 100; },
-                                  [&] {
-                                    const Poll poll = current();
-                                    g_GameInput = GameInput();
-                                    g_GameInput.gameButtonPressed[0] = poll.decisionPressed;
-                                    g_GameInput.gameButtonHeld[0] = poll.decisionHeld;
-                                    g_GameInput.mousePressed[kMouseLeft] = poll.clickPressed;
-                                    g_GameInput.mouseHeld[kMouseLeft] = poll.clickPressed;
-                                    g_GameInput.functionKeyHeld[kF12] = poll.f12Held;
-                                    ++next;
-                                  },
-                                  [] {}});
+    GameScreenErrorReport report(ScriptedWait(polls, next));
     const bool goOn = report.WaitForConfirmation();
     return {next, goOn};
   }
@@ -212,6 +228,123 @@ TEST_F(ErrorReportWaitTest, TheWaitEndsOnAConfirmation) {
     EXPECT_EQ(taken, c.pollsTaken);
     EXPECT_EQ(goOn, c.goOn);
   }
+}
+
+class DebugNumbersTest : public ErrorReportScreenTest {
+ protected:
+  DebugNumbersTest() : sceneState_(g_RunState.SceneState) { g_RunState.SceneState = 1; }
+  ~DebugNumbersTest() override {
+    g_RunState.SceneState = sceneState_;
+    g_GameInput = GameInput();
+    RuZiv::ScreenLog_Clear();
+  }
+
+ private:
+  std::int32_t sceneState_;
+};
+
+// The numbers in white, centred across the game screen with their top at
+// its middle row: the screen's rows from the middle down are exactly those
+// of the same text drawn at the place worked out here, whether the game
+// screen is 640 x 480 or 320 x 240 magnified twice; afterwards the default
+// font size is the system state's again.
+TEST_F(DebugNumbersTest, ShowsTheNumbersInTheMiddleUntilConfirmed) {
+  struct Case {
+    std::int32_t gameWidth, gameHeight, zoom;
+    std::int32_t a, b, c;
+  };
+  for (const Case& c : {Case{640, 480, 1, 7, -12, 3456}, Case{320, 240, 2, 0, 2147483647, -2147483647 - 1}}) {
+    SCOPED_TRACE(c.zoom);
+    g_GameInfo.shortValues[kGameValueScreenWidth] = static_cast<std::int16_t>(c.gameWidth);
+    g_GameInfo.shortValues[kGameValueScreenHeight] = static_cast<std::int16_t>(c.gameHeight);
+    g_ScreenZoom = c.zoom;
+    ClearScreen(kBackground);
+    const std::vector<Poll> polls = Then(RepeatPoll(Nothing(), 2), {Pressed()});
+    std::size_t next = 0;
+    ShowDebugNumbers(c.a, c.b, c.c, ScriptedWait(polls, next));
+    EXPECT_EQ(next, 3u);
+    EXPECT_EQ(RuZiv::g_DefaultFontParams.size, 18);
+    EXPECT_EQ(g_RunState.SceneState, 1);
+    const std::vector<std::uint32_t> shown = Pixels();
+
+    // The reference: the text drawn at the place the rule gives.
+    const std::string text = std::to_string(c.a) + "   " + std::to_string(c.b) + "   " + std::to_string(c.c);
+    ClearScreen(kBackground);
+    RuZiv::Font_SetDefaultSize(12);
+    RuZiv::Font_SetDefaultType(0);
+    const int width = RuZiv::Font_MeasureStringDefault(text.c_str(), static_cast<int>(text.size()), 0);
+    ASSERT_GT(width, 0);
+    const int left = c.gameWidth / 2 * c.zoom - width / 2;
+    const int top = c.gameHeight / 2 * c.zoom;
+    RuZiv::Font_DrawStringDefault(left, top, text.c_str(), RuZiv::ColorFormat_ScreenColor(255, 255, 255), 0);
+    RuZiv::Font_SetDefaultSize(18);
+    const std::vector<std::uint32_t> reference = Pixels();
+    int inked = 0;
+    for (int y = top - 8; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + x;
+        ASSERT_EQ(shown[at], reference[at]) << x << "," << y;
+        if (shown[at] == 0xFFFFFF) ++inked;
+      }
+    }
+    EXPECT_GT(inked, 20);
+  }
+}
+
+// The wait is the error report's without the function keys: F12 held does
+// not end it. When the program must end while the window was not closed,
+// the scene ends.
+TEST_F(DebugNumbersTest, TheWaitIgnoresTheFunctionKeysAndEndsTheSceneWhenTheProgramEnds) {
+  struct Case {
+    const char* name;
+    std::vector<Poll> polls;
+    std::size_t pollsTaken;
+    std::int32_t sceneState;
+  };
+  const Case cases[] = {
+      {"decision key goes down", Then(RepeatPoll(Nothing(), 3), {Pressed()}), 4, 1},
+      {"held for more than ten polls", RepeatPoll(Held(), 20), 11, 1},
+      {"F12 held goes on waiting", Then(RepeatPoll(Poll{false, false, false, true}, 5), {Click()}), 6, 1},
+      {"the program ends", Then({Nothing()}, {Poll{false, false, false, false, true}}), 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_RunState.SceneState = 1;
+    std::size_t next = 0;
+    ShowDebugNumbers(1, 2, 3, ScriptedWait(c.polls, next));
+    EXPECT_EQ(next, c.pollsTaken);
+    EXPECT_EQ(g_RunState.SceneState, c.sceneState);
+    EXPECT_EQ(RuZiv::ScreenLog_HasText(), 0);
+  }
+}
+
+// In a running game the numbers are in the layer's on-screen log while
+// they wait, and gone from it afterwards; when the program must end because
+// the game's window was closed, their wait shuts the game down.
+TEST_F(ErrorReportAfterGameTest, TheNumbersAreLoggedWhileTheyWaitAndShutTheGameDownWhenItsWindowWasClosed) {
+  WriteGame();
+  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+  bool loggedWhileWaiting = true;
+  std::size_t polls = 0;
+  ShowDebugNumbers(4, 5, 6,
+                   {[] { return false; },
+                    [&] {
+                      loggedWhileWaiting = loggedWhileWaiting && RuZiv::ScreenLog_HasText() != 0;
+                      g_GameInput = GameInput();
+                      g_GameInput.gameButtonPressed[0] = ++polls == 2;
+                    },
+                    [] {}});
+  g_GameInput = GameInput();
+  EXPECT_EQ(polls, 2u);
+  EXPECT_TRUE(loggedWhileWaiting);
+  EXPECT_EQ(RuZiv::ScreenLog_HasText(), 0);
+
+  // The window is closed as the layer closes it: the close marked posted
+  // and the close message on its way.
+  RuZiv::g_WindowState.closePosted = 1;
+  win32::PostMessageA(RuZiv::Window_GetHwnd(), win32::WM_CLOSE, 0, 0);
+  EXPECT_THROW(ShowDebugNumbers(1, 2, 3, {[] { return true; }, [] {}, [] {}}), startup_test::ProcessEnded);
+  RuZiv::g_WindowState.closePosted = 0;
 }
 
 }  // namespace

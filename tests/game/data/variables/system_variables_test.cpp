@@ -25,12 +25,14 @@
 #include "game/shell/system/clipboard_text.h"
 #include "game/shell/system/mouse_cursor.h"
 #include "game/shell/system/steam_overlay.h"
+#include "game/shell/system/steam_stats.h"
 #include "game/sound/sound_manager.h"
 #include "library/core/window/RzWindow.h"
 #include "platform/win32/windows/clipboard.h"
 #include "platform/win32/windows/window.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
+#include "tests/game/support/scripted_game_platform.h"
 
 namespace {
 
@@ -414,6 +416,42 @@ TEST(SystemVariablesTest, EveryCaseOfTheTable) {
         report.replace(at, std::string(kPositionMark).size(), GetEventPositionText());
     }
     EXPECT_EQ(recorder.reports(), reports);
+  }
+}
+
+// The overlay position reaches the game platform's utility interface when
+// the platform runs: 0-3 are passed as they are, other values only stored
+// (and reported). Without the platform, or before the game has bound it,
+// every value is stored and nothing is passed.
+TEST(SystemVariablesTest, TheOverlayPositionReachesTheGamePlatform) {
+  struct Case {
+    std::int32_t value;
+    bool passed;
+  };
+  const Case cases[] = {{0, true}, {1, true}, {2, true}, {3, true}, {4, false}, {-1, false}};
+  SteamStats* const savedStats = g_SteamStats;
+  for (const bool platformRuns : {true, false}) {
+    for (const bool bound : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (platformRuns ? "platform runs" : "no platform")
+                                      << (bound ? ", bound" : ", not bound"));
+      std::optional<game_test_support::ScriptedGamePlatform> platform;
+      if (platformRuns) platform.emplace();
+      SteamStats stats;
+      g_SteamStats = bound ? &stats : nullptr;
+      std::vector<std::int32_t> expected;
+      for (const Case& c : cases) {
+        ReportRecorder recorder;
+        VariableWorld world;
+        EngineGlobals engine;
+        Write(114, c.value);
+        EXPECT_EQ(Read(114), c.value);
+        if (c.passed && platformRuns && bound) expected.push_back(c.value);
+      }
+      g_SteamStats = savedStats;
+      if (platform) {
+        EXPECT_EQ(platform->overlayPositions, expected);
+      }
+    }
   }
 }
 

@@ -27,6 +27,12 @@ inline constexpr std::int32_t kV2 = 2000002;
 
 // "表" in Shift-JIS: its second byte is a backslash.
 inline const std::string kHyou = "\x95\x5C";
+// "あ", "い" and "😀" in UTF-8, for the UTF-8 text code kUtf8: each is one
+// character, whatever its bytes would be in Shift-JIS.
+inline const std::string kA = "\xE3\x81\x82";
+inline const std::string kI = "\xE3\x81\x84";
+inline const std::string kSmile = "\xF0\x9F\x98\x80";
+inline constexpr std::int32_t kUtf8 = 101;
 
 // Pieces of the option word.
 constexpr std::int32_t Op(std::int32_t op) { return op << 8; }

@@ -10,12 +10,14 @@
 #include "game/data/files/game_info.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_handlers.h"
+#include "game/interpreter/strings/string_operation.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/system_state.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/input/RzInputLife.h"
 #include "library/input/RzInputString.h"
 #include "tests/game/interpreter/strings/string_command_kit.h"
+#include "tests/game/support/text_code_scope.h"
 
 namespace string_test {
 namespace {
@@ -156,11 +158,13 @@ TEST_P(TextInputStartTextTest, StartsWithTheTargetsText) {
   EXPECT_EQ(interpreter.inputTarget, kS2);
 }
 
-std::string Hyou(std::size_t count) {
+std::string Repeated(const std::string& piece, std::size_t count) {
   std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += kHyou;
+  for (std::size_t i = 0; i < count; ++i) text += piece;
   return text;
 }
+
+std::string Hyou(std::size_t count) { return Repeated(kHyou, count); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextInputStartTextTest,
@@ -172,6 +176,38 @@ INSTANTIATE_TEST_SUITE_P(
                                     "a" + Hyou(2499)},
                       StartTextCase{"EmptyText", "", 10, ""}),
     [](const ::testing::TestParamInfo<StartTextCase>& info) { return std::string(info.param.name); });
+
+// The cut of the input's starting text by the game's text code: a Shift-JIS
+// text loses a lead byte left last, a UTF-8 text every byte of a character
+// the cut goes through, so that no lead byte stays with only part of its
+// character.
+TEST(TextInputStartCutTest, CutsByWholeCharactersOfTheTextCode) {
+  struct Case {
+    const char* name;
+    std::int32_t textCode;
+    std::string text;
+    std::size_t maximum;
+    std::string cut;
+  };
+  const Case cases[] = {
+      {"short enough", 1, "abc", 3, "abc"},
+      {"Shift-JIS cut after a character", 1, "a" + kHyou + "b", 3, "a" + kHyou},
+      {"Shift-JIS lead byte left last", 1, kHyou + kHyou, 3, kHyou},
+      {"Shift-JIS lead byte at the cap", 1, "a" + Hyou(2500), 5000, "a" + Hyou(2499)},
+      {"UTF-8 cut after a character", kUtf8, kA + kI, 3, kA},
+      {"UTF-8 lead byte left last", kUtf8, kA + kI, 4, kA},
+      {"UTF-8 lead and trail byte left last", kUtf8, kA + kI, 5, kA},
+      {"UTF-8 exactly the cap", kUtf8, kA + kI, 6, kA + kI},
+      {"UTF-8 four-byte character", kUtf8, kSmile + kSmile, 7, kSmile},
+      {"UTF-8 two-byte character", kUtf8, "a\xC3\xA9", 2, "a"},
+      {"UTF-8 at the cap", kUtf8, Repeated(kA, 1667), 5000, Repeated(kA, 1666)},
+      {"UTF-8 text ending in a cut character", kUtf8, "ab\xE3\x81", 3, "ab"},
+  };
+  for (const Case& c : cases) {
+    const game_test_support::TextCodeScope textCode(c.textCode);
+    EXPECT_EQ(CutInputStartText(c.text, c.maximum), c.cut) << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace string_test

@@ -9,12 +9,14 @@
 
 #include "game/data/variables/variable_store.h"
 #include "tests/game/interpreter/strings/string_command_kit.h"
+#include "tests/game/support/text_code_scope.h"
 
 namespace string_test {
 namespace {
 
 // "示" is 0x8E 0xA6 in Shift-JIS.
 const std::string kShi = "\x8E\xA6";
+
 
 // One operator on the target S0, with S1 as the source variable.
 struct OperatorCase {
@@ -25,12 +27,14 @@ struct OperatorCase {
   std::string replacement;
   std::string expectedTarget;
   std::string expectedSource;  // S1 after
+  std::int32_t textCode = 1;   // the game's text code
 };
 
 class OperatorTest : public StringCommandTest, public ::testing::WithParamInterface<OperatorCase> {};
 
 TEST_P(OperatorTest, StoresTheEditedText) {
   const OperatorCase& c = GetParam();
+  const game_test_support::TextCodeScope textCode(c.textCode);
   g_VariableStore.SetVar(kV0, 5);
   SetText(kS0, c.target);
   SetText(kS1, c.source);
@@ -85,7 +89,31 @@ INSTANTIATE_TEST_SUITE_P(
         OperatorCase{"PlainStoreAssignsForAnother", Op(3) | kPlainStore, "old", "a\nb", "", "a\nb", "a\nb"},
         OperatorCase{"PlainStoreRemovesControlBlocksWithAssign", Op(0) | kPlainStore, "",
                      std::string("\x01\x02\x09", 3) + "Name,rest]" + kHyou, "", "Name" + kHyou,
-                     std::string("\x01\x02\x09", 3) + "Name,rest]" + kHyou}),
+                     std::string("\x01\x02\x09", 3) + "Name,rest]" + kHyou},
+        // UTF-8 texts are walked by whole characters: a character is taken
+        // whole, and a pattern is found only where a character begins.
+        OperatorCase{"Utf8FirstLine", Op(2), "", kA + "\r\n" + kI, "", kA, kA + "\r\n" + kI, kUtf8},
+        OperatorCase{"Utf8TakeFirstLine", Op(3), "", kA + kI + "\n" + kA, "", kA + kI, kA, kUtf8},
+        OperatorCase{"Utf8TakeThreeByteCharacter", Op(4), "", kA + kI, "", kA, kI, kUtf8},
+        OperatorCase{"Utf8TakeFourByteCharacter", Op(4), "", kSmile + "a", "", kSmile, "a", kUtf8},
+        OperatorCase{"Utf8TakeTwoByteCharacter", Op(4), "", "\xC3\xA9" + kA, "", "\xC3\xA9", kA, kUtf8},
+        OperatorCase{"Utf8TakeCutCharacter", Op(4), "", "\xE3\x81" + kA, "", "\xE3\x81", kA, kUtf8},
+        OperatorCase{"Utf8TakeControlBlock", Op(4), "", std::string("\x01\x03\x02\xE3", 4) + kA, "",
+                     std::string("\x01\x03\x02\xE3", 4), kA, kUtf8},
+        OperatorCase{"Utf8RemoveOnlyWholeCharacters", Op(8), kA + "\x82", "\x82", "", kA, "\x82", kUtf8},
+        OperatorCase{"Utf8RemoveACharacter", Op(8), kA + kI + kA, kA, "", kI, kA, kUtf8},
+        OperatorCase{"Utf8ReplaceOnlyWholeCharacters", Op(9), kA + kI, "\x81\x84", "x", kA + kI, "\x81\x84",
+                     kUtf8},
+        OperatorCase{"Utf8ReplaceACharacter", Op(9), kA + "-" + kI, "-", kSmile, kA + kSmile + kI, "-",
+                     kUtf8},
+        OperatorCase{"Utf8KeepBeforeNotAcrossCharacters", Op(10), kA + kI, "\x82\xE3", "", "<<NotFound>>",
+                     "\x82\xE3", kUtf8},
+        OperatorCase{"Utf8KeepBefore", Op(10), kA + "=" + kI, "=", "", kA, "=", kUtf8},
+        OperatorCase{"Utf8KeepAfterAWholeCharacter", Op(11), kI + "\x84z", "\x84", "", "z", "\x84", kUtf8},
+        OperatorCase{"Utf8KeepAfter", Op(11), kA + "=" + kI, "=", "", kI, "=", kUtf8},
+        OperatorCase{"Utf8PlainStoreRemovesControlBlocksWithAssign", Op(0) | kPlainStore, "",
+                     std::string("\x01\x02\x09", 3) + kA + ",rest]" + kI, "", kA + kI,
+                     std::string("\x01\x02\x09", 3) + kA + ",rest]" + kI, kUtf8}),
     [](const ::testing::TestParamInfo<OperatorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StringCommandTest, TheSourceTextIsExpandedTwiceAndAVariablesTextOnce) {

@@ -4,7 +4,8 @@
 // and a strong zoom-out whose area would reach beyond the layer marks; the
 // table is the system state's, and switching the mode on loads its images.
 // Magnified twice (a 320 x 240 game) the tiles cover the whole screen and
-// a frame keeps its size and offset; an image loads no more frames than it
+// a frame keeps its size and offset; offsets far beyond the screen light
+// nothing at either magnification; an image loads no more frames than it
 // has pixels across.
 
 #include <gtest/gtest.h>
@@ -136,6 +137,40 @@ TEST_F(ExtendedTileLayersTest, MagnifiedTwiceAnAnimatedTileShowsOneFrameAtItsDou
   DrawAllPasses(graphics);
   ExpectScreen([](std::int32_t x, std::int32_t y) { return ExtendedTileAt(x / 2, y / 2, 5, 4, 1); },
                2 * kScreenWidth, 2 * kScreenHeight);
+}
+
+// An offset may name a place the whole int range beyond the screen, also
+// magnified twice: such a tile lights nothing (and its place is worked out
+// without overflowing), while the same tile without offset shows where it
+// belongs.
+TEST_F(ExtendedTileLayersTest, OffsetsFarBeyondTheScreenLightNothingAtEitherMagnification) {
+  constexpr std::uint32_t kFloor = 0x306040;
+  constexpr std::int32_t kColumn = 5;
+  constexpr std::int32_t kRow = 4;
+  WritePixels("MapChip/Floor.png", kTile, kTile, std::vector<std::uint32_t>(kTile * kTile, kFloor));
+  world.SetChip(0, kColumn, kRow, 0);
+  const std::int32_t offsets[] = {0,         (1 << 30) + 100,  INT32_MAX - 100,
+                                  INT32_MAX, -(1 << 30) - 100, INT32_MIN};
+  for (const std::int32_t zoom : {1, 2}) {
+    if (zoom == 2) MagnifyTwice();
+    for (const std::int32_t offset : offsets) {
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", offset " << offset);
+      FillTable(18, "MapChip/Floor.png", 1, 1, offset, offset);
+      TileSetGraphics graphics = MakeTileSetGraphics();
+      ClearScreen();
+      DrawAllPasses(graphics);
+      ExpectScreen(
+          [&](std::int32_t x, std::int32_t y) {
+            // The tile's place in game pixels, then magnified.
+            const std::int64_t left = std::int64_t{kColumn} * kTile + offset;
+            const std::int64_t top = std::int64_t{kRow} * kTile + offset;
+            const std::int64_t gx = x / zoom;
+            const std::int64_t gy = y / zoom;
+            return gx >= left && gx < left + kTile && gy >= top && gy < top + kTile ? kFloor : kBackground;
+          },
+          zoom * kScreenWidth, zoom * kScreenHeight);
+    }
+  }
 }
 
 // An entry naming more patterns than its image has pixels across loads one

@@ -13,86 +13,12 @@
 #include "platform/steam/steam_api.h"
 #include "platform/win32/modules/modules.h"
 #include "platform/win32/windows/message_box.h"
+#include "tests/game/support/scripted_game_platform.h"
 
 namespace {
 
-constexpr std::uint32_t kAppId = 480;
-
-// The platform's side: what the player asked and what it answers.
-struct FakePlatform : steam::UserStats, steam::User, steam::Utils {
-  bool RequestCurrentStats() override {
-    ++requests;
-    return requestSucceeds;
-  }
-  bool GetAchievement(const char* name, bool* achieved) override {
-    *achieved = unlockedOnPlatform.count(name) != 0;
-    return true;
-  }
-  bool SetAchievement(const char* name) override {
-    setAchievements.emplace_back(name);
-    return true;
-  }
-  const char* GetAchievementDisplayAttribute(const char*, const char* key) override {
-    return std::strcmp(key, "name") == 0 ? "Shown name" : "Shown description";
-  }
-  bool GetStat(const char* name, std::int32_t* value) override {
-    *value = platformStats[name];
-    return true;
-  }
-  bool SetStat(const char* name, std::int32_t value) override {
-    sentStats[name] = value;
-    return true;
-  }
-  bool StoreStats() override {
-    ++stores;
-    return storeSucceeds;
-  }
-  bool ResetAllStats(bool achievementsToo) override {
-    resets += achievementsToo ? 1 : 100;
-    return true;
-  }
-  bool LoggedOn() override { return true; }
-  std::uint32_t GetAppID() override { return kAppId; }
-
-  // Delivers a record to the registered callback of that number.
-  template <typename Record>
-  void Deliver(int number, const Record& record) {
-    callbacks.at(number)->Run(&record);
-  }
-
-  int requests = 0;
-  int resets = 0;
-  bool requestSucceeds = true;
-  int stores = 0;
-  bool storeSucceeds = true;
-  std::map<std::string, bool> unlockedOnPlatform;
-  std::vector<std::string> setAchievements;
-  std::map<std::string, std::int32_t> platformStats;
-  std::map<std::string, std::int32_t> sentStats;
-  std::map<int, steam::CallbackBase*> callbacks;
-};
-
-FakePlatform* g_fake = nullptr;
-
-steam::UserStats* FakeUserStats() { return g_fake; }
-steam::User* FakeUser() { return g_fake; }
-steam::Utils* FakeUtils() { return g_fake; }
-void FakeRegister(steam::CallbackBase* callback, int number) { g_fake->callbacks[number] = callback; }
-void FakeUnregister(steam::CallbackBase* callback) {
-  for (auto at = g_fake->callbacks.begin(); at != g_fake->callbacks.end();)
-    at = at->second == callback ? g_fake->callbacks.erase(at) : std::next(at);
-}
-void FakeRunCallbacks() {}
-
-void InstallFake() {
-  const char* module = steam::kModuleName;
-  win32::SetModuleExport(module, "SteamUserStats", win32::ToFarProc(&FakeUserStats));
-  win32::SetModuleExport(module, "SteamUser", win32::ToFarProc(&FakeUser));
-  win32::SetModuleExport(module, "SteamUtils", win32::ToFarProc(&FakeUtils));
-  win32::SetModuleExport(module, "SteamAPI_RegisterCallback", win32::ToFarProc(&FakeRegister));
-  win32::SetModuleExport(module, "SteamAPI_UnregisterCallback", win32::ToFarProc(&FakeUnregister));
-  win32::SetModuleExport(module, "SteamAPI_RunCallbacks", win32::ToFarProc(&FakeRunCallbacks));
-}
+using game_test_support::ScriptedGamePlatform;
+constexpr std::uint32_t kAppId = ScriptedGamePlatform::kAppId;
 
 // A system database whose types 26 and 27 name the achievements and the
 // statistics (item 0 the name, item 1 a statistic's value).
@@ -117,21 +43,12 @@ Database NamesDatabase(const std::vector<std::string>& achievements,
 
 class SteamStatsTest : public ::testing::Test {
  protected:
-  SteamStatsTest() {
-    g_fake = &fake;
-    InstallFake();
-  }
-  ~SteamStatsTest() override {
-    win32::RestoreModuleExports();
-    win32::RemoveModule(steam::kModuleName);
-    g_fake = nullptr;
-  }
   // The frames until the stats are requested.
   static void RunFrames(SteamStats& stats, int frames) {
     for (int i = 0; i < frames; ++i) stats.UpdateSteamStats();
   }
 
-  FakePlatform fake;
+  ScriptedGamePlatform fake;
 };
 
 TEST(SteamStatsWithoutPlatformTest, NeverBecomesValidAndSendsNothing) {

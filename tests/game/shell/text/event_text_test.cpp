@@ -59,6 +59,29 @@ TEST(FindInTextCharsetTest, WithoutDoubleByteCharactersTheTrailByteIsFound) {
   g_TextCharset = saved;
 }
 
+// Under the UTF-8 text codes the characters are whole UTF-8 characters: a
+// pattern is found only where one begins, a one-byte pattern only on a
+// one-byte character (here bytes that continue a character, as a cut text
+// can hold them).
+TEST(FindInTextCharsetTest, UnderUtf8TextCodesPatternsAreFoundWhereACharacterBegins) {
+  const std::string a = "\xE3\x81\x82";  // "あ"
+  const std::string i = "\xE3\x81\x84";  // "い"
+  const FindCase cases[] = {
+      {"a continuation byte after a character", a + "\x82", "\x82", 0, 3},
+      {"only inside a character", a + i, "\x81\x84", 0, -1},
+      {"across two characters", a + i, "\x82\xE3", 0, -1},
+      {"a whole character", a + i, i, 0, 3},
+      {"a backslash after a character", a + "\\", "\\", 0, 3},
+      {"a four-byte character", "\xF0\x9F\x98\x80" + i, i, 0, 4},
+      {"a control block stepped over", kColourBlock + a + "a", "a", 0, 7},
+      {"from a later start", a + a, a, 3, 3},
+  };
+  const std::int32_t saved = g_TextCharset;
+  g_TextCharset = 101;
+  for (const FindCase& c : cases) EXPECT_EQ(FindInText(c.text, c.pattern, c.start), c.found) << c.name;
+  g_TextCharset = saved;
+}
+
 TEST(NextCharacterTest, StepsOverWholeCharactersAndStopsAtTheEnd) {
   const std::string text = kHyou + "a" + std::string(1, '\0') + "b";
   EXPECT_EQ(NextCharacter(text, 0, true), 2u);
@@ -82,13 +105,14 @@ TEST_P(ReplaceAllTest, ReplacesEveryOccurrence) {
   EXPECT_EQ(ReplaceAll(GetParam().text, GetParam().from, GetParam().to), GetParam().replaced);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReplaceAllTest,
-                         ::testing::Values(ReplaceCase{"Simple", "a-b-c", "-", "+", "a+b+c"},
-                                           ReplaceCase{"SearchGoesOnAfterTheInsertedText", "aa", "a", "aa", "aaaa"},
-                                           ReplaceCase{"Removal", "a..b....", "..", "", "ab"},
-                                           ReplaceCase{"EmptyPatternChangesNothing", "abc", "", "x", "abc"},
-                                           ReplaceCase{"NotFound", "abc", "z", "x", "abc"}),
-                         [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReplaceAllTest,
+    ::testing::Values(ReplaceCase{"Simple", "a-b-c", "-", "+", "a+b+c"},
+                      ReplaceCase{"SearchGoesOnAfterTheInsertedText", "aa", "a", "aa", "aaaa"},
+                      ReplaceCase{"Removal", "a..b....", "..", "", "ab"},
+                      ReplaceCase{"EmptyPatternChangesNothing", "abc", "", "x", "abc"},
+                      ReplaceCase{"NotFound", "abc", "z", "x", "abc"}),
+    [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
 
 struct SafeNameCase {
   const char* name;
@@ -113,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SafeNameCase{"EveryUnsafeCharacterRemoved", "x<>|/\\:;,?\"y", 1, "xy"},
                       SafeNameCase{"TrailBytesStay", kHyou + kSo + "\\", 0, kHyou + kSo + "￥"},
                       SafeNameCase{"BlanksAtBothEndsGo", "  a b  ", 0, "a b"},
-                      SafeNameCase{"OnlyBlanks", "   ", 0, ""},
-                      SafeNameCase{"Empty", "", 1, ""},
+                      SafeNameCase{"OnlyBlanks", "   ", 0, ""}, SafeNameCase{"Empty", "", 1, ""},
                       SafeNameCase{"AnotherModeLeavesTheCharacters", " a:b ", 2, "a:b"}),
     [](const ::testing::TestParamInfo<SafeNameCase>& info) { return std::string(info.param.name); });
 
@@ -129,11 +152,12 @@ TEST(ToSafeFileNameWideLeadTest, ByteAfterABrokenPairStartsNoCharacter) {
     std::string safe;
   };
   const Case cases[] = {
-      {"\x81\xFD\\", "\x81\xFD￥"},             // the backslash is a character of its own
+      {"\x81\xFD\\", "\x81\xFD￥"},          // the backslash is a character of its own
       {"\x81\xFD\xFD\\", "\x81\xFD\xFD\\"},  // the second 0xFD opens a pair again
-      {"\xFD\\", "\xFD\\"},                     // a pair whose second byte is a backslash
+      {"\xFD\\", "\xFD\\"},                  // a pair whose second byte is a backslash
   };
-  for (const Case& c : cases) EXPECT_EQ(ToSafeFileName(c.text, 0), c.safe) << ::testing::PrintToString(c.text);
+  for (const Case& c : cases)
+    EXPECT_EQ(ToSafeFileName(c.text, 0), c.safe) << ::testing::PrintToString(c.text);
   g_TextCharset = saved;
 }
 

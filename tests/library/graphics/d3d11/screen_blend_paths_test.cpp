@@ -2,10 +2,9 @@
 // software path and on Direct3D 11 (the OpenGL device, llvmpipe), each
 // compared with a per-pixel model of that path's own arithmetic: the
 // software rasteriser weighs with p / 256 and rounds down, tints with
-// c * t / 255 rounded down and adds through its packed carry-guard sum;
-// the device blends in floats with the blend table's factors, tints with
-// c * t / 255, and its back buffer keeps an alpha channel that the blends
-// write too.
+// (c * t) >> 8 and adds through its packed carry-guard sum; the device
+// blends in floats with the blend table's factors, tints with c * t / 255,
+// and its back buffer keeps an alpha channel that the blends write too.
 // Text goes through a glyph cache of 64 coverage levels in a texture on the
 // device and of 16 in memory on the software path. These rules are why a
 // frame of a game differs between the two paths by a little everywhere
@@ -125,8 +124,8 @@ void FillBackground() {
 
 // The software rasteriser's 32-bit alpha blend: weights p / 256, rounded down.
 int SoftAlpha(int d, int c, int p) { return (d * (256 - p) + c * p) >> 8; }
-// Its tint: c * t / 255, rounded down, so a tint of 255 leaves 255.
-int SoftTint(int c, int t) { return c * t / 255; }
+// Its tint: (c * t) >> 8, so 255 under a tint of 255 becomes 254.
+int SoftTint(int c, int t) { return (c * t) >> 8; }
 // Its additive blend of one 0x00RRGGBB pixel: the colour scaled by
 // floor(p * c / 255) per channel, then the packed sum with carry guards.
 std::uint32_t SoftAddPixel(std::uint32_t d, const int colour[3], int p) {
@@ -255,8 +254,8 @@ TEST_F(ScreenBlendPathsTest, AnAdditivePassOverAnAlphaPassFollowsEachPathsOwnAri
   EXPECT_EQ(softwareWrong, 0) << "software model " << soft.c[0] << "," << soft.c[1] << "," << soft.c[2];
   EXPECT_EQ(deviceWrong, 0) << "device model " << dev.c[0] << "," << dev.c[1] << "," << dev.c[2];
   EXPECT_GT(inside, 500);
-  // The floor of p / 256 and the packed sum's guard bits add up to more
-  // than two levels.
+  // 254 for 255 under the software tint, the floor of p / 256 and the
+  // packed sum's guard bits add up to more than two levels.
   EXPECT_GT(Worst(soft, dev), 2);
   EXPECT_EQ(worstBetween, Worst(soft, dev));
 }

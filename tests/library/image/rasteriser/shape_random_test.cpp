@@ -1,5 +1,6 @@
-// Random shapes against the plain model (every kind, mode, parameter and
-// tint; clip rectangles that cut them or miss them), and the shapes'
+// Random shapes (fills, lines, line lists, circles and ovals) against the
+// plain model (every kind, mode, parameter and tint; clip rectangles that
+// cut them or miss them), and the shapes'
 // properties: nothing written outside the clip rectangle, circles and
 // ovals symmetric about their centre row and column, an oval the mirror of
 // the oval with its radii swapped, and equal radii giving the circle.
@@ -22,13 +23,15 @@ namespace {
 using namespace RuZiv;
 using Rows = std::vector<std::string>;
 
-enum class Shape { Fill, Line, Circle, Oval };
+enum class Shape { Fill, Line, Lines, Circle, Oval };
+constexpr int kShapeKinds = 5;
 
 struct ShapeCall {
   Shape shape;
   bool whole;               // the fill without a rectangle
   std::int32_t a, b, c, d;  // rectangle, line ends, or centre and radii
   bool fill;
+  std::vector<MemImgLineRecord> lines;  // a line list's records, each with its colour
 };
 
 void DrawFast(MEMIMG* image, const ShapeCall& s, std::uint32_t colour) {
@@ -39,6 +42,8 @@ void DrawFast(MEMIMG* image, const ShapeCall& s, std::uint32_t colour) {
     }
     case Shape::Line:
       return MemImgDrawLine(image, s.a, s.b, s.c, s.d, colour);
+    case Shape::Lines:
+      return MemImgDrawLines(image, s.lines.data(), static_cast<std::int32_t>(s.lines.size()));
     case Shape::Circle:
       return MemImgDrawCircle(image, s.a, s.b, s.c, colour, s.fill ? 1 : 0, 0, 0);
     case Shape::Oval:
@@ -59,13 +64,26 @@ std::vector<shape_reference::Visit> ReferenceVisits(const MEMIMG* image, const S
       return shape_reference::Circle(clip, s.a, s.b, s.c, s.fill);
     case Shape::Oval:
       return shape_reference::Oval(clip, s.a, s.b, s.c, s.d, s.fill);
+    case Shape::Lines:
+      break;
   }
   return {};
 }
 
+// The model's drawing of the call: a line list is its lines one after the
+// other, each in its own colour.
+void DrawModel(MEMIMG* image, const ShapeCall& s, std::uint32_t colour) {
+  if (s.shape != Shape::Lines) return shape_reference::Draw(image, ReferenceVisits(image, s), colour, true);
+  const shape_reference::Clip clip = shape_reference::ClipFor(image);
+  for (const MemImgLineRecord& line : s.lines) {
+    shape_reference::Draw(image, shape_reference::Line(clip, line.x1, line.y1, line.x2, line.y2),
+                          static_cast<std::uint32_t>(line.colour), true);
+  }
+}
+
 ShapeCall RandomShape(CaseMaker& r, int width, int height) {
   ShapeCall s{};
-  s.shape = static_cast<Shape>(r.Below(4));
+  s.shape = static_cast<Shape>(r.Below(kShapeKinds));
   s.whole = r.Chance(10);
   s.fill = r.Chance(50);
   auto x = [&] { return r.Between(-width / 2, width + width / 2); };
@@ -76,6 +94,13 @@ ShapeCall RandomShape(CaseMaker& r, int width, int height) {
       s.a = x(), s.b = y(), s.c = x(), s.d = y();
       if (s.shape == Shape::Line && r.Chance(20)) s.d = s.b;  // level
       if (s.shape == Shape::Line && r.Chance(20)) s.c = s.a;  // upright
+      break;
+    case Shape::Lines:
+      s.lines.resize(static_cast<std::size_t>(r.Between(0, 4)));
+      for (MemImgLineRecord& line : s.lines) {
+        line = {x(), y(), x(), y(), static_cast<std::int32_t>(r.Bits()), static_cast<std::int32_t>(r.Bits())};
+        if (r.Chance(20)) line.y2 = line.y1;
+      }
       break;
     case Shape::Circle:
     case Shape::Oval:
@@ -109,7 +134,7 @@ TEST(MemImgShapesRandom, MatchPlainModel) {
     const ShapeCall s = RandomShape(r, width, height);
 
     DrawFast(fast.get(), s, colour);
-    shape_reference::Draw(model.get(), ReferenceVisits(model.get(), s), colour, true);
+    DrawModel(model.get(), s, colour);
     ASSERT_EQ(Bytes(fast.get()), Bytes(model.get()))
         << "case " << i << " shape " << static_cast<int>(s.shape) << " " << s.a << "," << s.b << "," << s.c
         << "," << s.d << (s.fill ? " filled" : "");

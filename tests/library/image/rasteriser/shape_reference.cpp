@@ -232,7 +232,7 @@ std::uint32_t Tinted(int kind, std::uint32_t colour) {
   std::uint32_t out = kind == kMemImgKind32 ? colour & 0xFF000000 : 0;
   for (int c = 0; c < 3; ++c) {
     const i64 t = tint >> (8 * c) & 0xFF;
-    out |= static_cast<std::uint32_t>(Channel(kind, colour, c) * t / 255) << Shift(kind, c);
+    out |= static_cast<std::uint32_t>(Channel(kind, colour, c) * t / 256) << Shift(kind, c);
   }
   return out;
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "library/image/rasteriser/RzMemImgShapes.h"
+#include "library/image/rasteriser/RzMemImgTriangle.h"
 #include "tests/library/image/rasteriser/blit_test_support.h"
 #include "tests/library/image/rasteriser/shape_test_support.h"
 
@@ -59,7 +61,7 @@ TEST(MemImgShapes, ApplyTheModesOncePerPixel) {
       {"inverse", k32, 10, 128, none, 0x00000000, 0x000000FF, 0x007F7F00},
       {"inverse at 0 leaves the pixel", k32, 10, 0, none, 0x11223344, 0x000000FF, 0x11223344},
       {"multiply with alpha", k32, 11, 128, none, 0x00FFFFFF, 0x00808080, 0x00BFBFBF},
-      {"tint halves the colour in copy mode", k32, 0, 255, 0x808080, 0, 0x12FFFFFF, 0x12808080},
+      {"tint halves the colour in copy mode", k32, 0, 255, 0x808080, 0, 0x12FFFFFF, 0x127F7F7F},
       {"white tint with any fourth byte", k32, 0, 255, 0xAAFFFFFF, 0, 0x00123456, 0x00123456},
       {"5-6-5 subtract", k16, 3, 255, none, 0x8410, 0x8410, 0x0800},
       {"5-6-5 alpha 128 towards 31", k16, 1, 128, none, 0x0000, 0x001F, 0x000F},
@@ -84,49 +86,63 @@ TEST(MemImgShapes, ApplyTheModesOncePerPixel) {
   }
 }
 
-// The one-colour shapes tint their colour as the flat triangle does (its
-// own tests hold it to the same rule): each channel times the tint's
-// channel over 255, rounded down, so that a tint channel of 255 leaves its
-// channel whole. Worked out here channel by channel.
-TEST(MemImgShapes, TintAsTheFlatTriangleDoes) {
+// Each one-colour drawing tints by its own rule: the shapes by (c x t) >> 8
+// per channel, the flat triangle as a tinted source pixel of a blit is, by
+// c x t / 255 rounded down. Both rules are worked out here channel by
+// channel; the cases are chosen where the two differ (a tint channel of 255
+// keeps the triangle's channel whole and takes a level off the shapes').
+TEST(MemImgShapes, TintByTheirOwnRuleBesideTheFlatTriangle) {
   DrawStateScope scope;
   const struct {
     const char* name;
     int kind;
     std::uint32_t tint, colour;
   } cases[] = {
+      {"the halving tint", kMemImgKind32, 0x808080, 0x12FFFFFF},
       {"red whole beside a halved green", kMemImgKind32, 0xFF8040, 0xAAFFFFFF},
       {"one channel a step short of whole", kMemImgKind32, 0xFFFFFE, 0x00FFFFFF},
       {"uneven channels", kMemImgKind32, 0x7F01C8, 0x0064C8FA},
       {"5-6-5 red whole", kMemImgKind16, 0xFF8040, 0xFFFF},
       {"5-6-5 uneven", kMemImgKind16, 0x33CCFE, 0xA5D3},
   };
-  // The rule, one channel at a time: c x t / 255, rounded down.
-  const auto reference = [](int kind, std::uint32_t colour, std::uint32_t tint) {
+  // The colour with each channel (5-6-5: each field as it is) replaced by
+  // rule(channel, tint channel); the fourth byte of a 32-bit colour stays.
+  const auto tinted = [](int kind, std::uint32_t colour, std::uint32_t tint,
+                         std::uint32_t (*rule)(std::uint32_t, std::uint32_t)) {
     const bool wide = kind == kMemImgKind32;
     const int shifts[3] = {0, wide ? 8 : 5, wide ? 16 : 11};
     const std::uint32_t masks[3] = {wide ? 0xFFu : 0x1Fu, wide ? 0xFFu : 0x3Fu, wide ? 0xFFu : 0x1Fu};
     std::uint32_t out = wide ? colour & 0xFF000000 : 0;
-    for (int c = 0; c < 3; ++c) {
-      const std::uint32_t value = colour >> shifts[c] & masks[c];
-      const std::uint32_t t = tint >> (8 * c) & 0xFF;
-      out |= value * t / 255 << shifts[c];
-    }
+    for (int c = 0; c < 3; ++c)
+      out |= rule(colour >> shifts[c] & masks[c], tint >> (8 * c) & 0xFF) << shifts[c];
     return out;
   };
-  for (const auto& shape : kOnePixelShapes) {
-    for (const auto& c : cases) {
-      OwnedMemImg image;
-      Create(&image, c.kind, Form::Direct, 2, 1);
-      MemImgClearRect(image.get(), nullptr, 0);
-      SetClip(0, 0, 1, 1);
-      MemImgSetBlend(0, 255);
-      MemImgSetTint(c.tint);
-      shape.draw(image.get(), c.colour);
-      const std::uint32_t got = c.kind == kMemImgKind32 ? LoadPixel32(PixelAt(image.get(), 0, 0))
-                                                        : LoadPixel16(PixelAt(image.get(), 0, 0));
-      EXPECT_EQ(got, reference(c.kind, c.colour, c.tint)) << shape.name << ": " << c.name;
+  const auto shifted = [](std::uint32_t c, std::uint32_t t) { return c * t >> 8; };
+  const auto divided = [](std::uint32_t c, std::uint32_t t) { return c * t / 255; };
+  const auto drawn = [](int kind, std::uint32_t tint, const std::function<void(MEMIMG*)>& draw) {
+    OwnedMemImg image;
+    Create(&image, kind, Form::Direct, 2, 1);
+    MemImgClearRect(image.get(), nullptr, 0);
+    SetClip(0, 0, 1, 1);
+    MemImgSetBlend(0, 255);
+    MemImgSetTint(tint);
+    draw(image.get());
+    return kind == kMemImgKind32 ? LoadPixel32(PixelAt(image.get(), 0, 0))
+                                 : LoadPixel16(PixelAt(image.get(), 0, 0));
+  };
+  for (const auto& c : cases) {
+    const std::uint32_t byShift = tinted(c.kind, c.colour, c.tint, shifted);
+    const std::uint32_t byTable = tinted(c.kind, c.colour, c.tint, divided);
+    ASSERT_NE(byShift, byTable) << c.name << ": the rules agree here";
+    for (const auto& shape : kOnePixelShapes) {
+      EXPECT_EQ(drawn(c.kind, c.tint, [&](MEMIMG* d) { shape.draw(d, c.colour); }), byShift)
+          << shape.name << ": " << c.name;
     }
+    const MemImgTriangleVertex pixel[3] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}};
+    EXPECT_EQ(drawn(c.kind, c.tint,
+                    [&](MEMIMG* d) { MemImgDrawTriangle(d, nullptr, pixel, 0, nullptr, c.colour); }),
+              byTable)
+        << "flat triangle: " << c.name;
   }
 }
 
