@@ -244,6 +244,32 @@ TEST_F(D3D11TargetTest, AMultisampledTargetIsResolvedWhenItStopsBeingTheTarget) 
   EXPECT_EQ(Pixels(target, 16, 16), std::vector<std::uint32_t>(256, 0xFF0A141Eu));
 }
 
+// A white pixel and a pixel that cannot be read are told apart: through
+// the back end (a place the lock refuses) and through the front end (a
+// place outside the target), and with no device at all.
+TEST_F(D3D11TargetTest, APixelThatCannotBeReadIsNoWhitePixel) {
+  StartFrontEnd(64, 48);
+  SetBackground(255, 255, 255, 255);
+  ASSERT_EQ(Graphics_D3D11_ClearDrawTarget(nullptr), 0);
+  struct Case {
+    const char* name;
+    unsigned int got;
+    unsigned int want;
+  };
+  const Case cases[] = {
+      {"white through the back end", Graphics_D3D11_GetPixel(3, 4), 0xFFFFFFFFu},
+      {"white through the front end", static_cast<unsigned int>(Graphics_Screen_GetPixel(3, 4)), 0xFFFFFFFFu},
+      {"beyond the screen through the back end", Graphics_D3D11_GetPixel(66, 4), kGraphicsPixelUnread},
+      {"beyond the screen through the front end", static_cast<unsigned int>(Graphics_Screen_GetPixel(64, 4)),
+       kGraphicsPixelUnread},
+      {"above the screen through the front end", static_cast<unsigned int>(Graphics_Screen_GetPixel(3, -1)),
+       kGraphicsPixelUnread},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+  Graphics_Terminate();
+  EXPECT_EQ(Graphics_D3D11_GetPixel(3, 4), kGraphicsPixelUnread) << "no device";
+}
+
 // One pixel of a float target: each channel 0 at or below 0, 255 at or
 // above 1, else value x 255 cut toward zero; missing channels count as 1.
 TEST_F(D3D11TargetTest, OnePixelOfAFloatTargetIsClampedAndCut) {
