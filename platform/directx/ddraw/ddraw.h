@@ -48,14 +48,13 @@ void SetVerticalBlankRate(int hertz);
 // Holds one swap chain's presents to the display's blanks whatever the
 // OpenGL driver's swap does. A swap that comes back a refresh period (or
 // its intervals' periods) after the previous present, or later, is let go
-// as it is, however long it took itself: it waited for the display, or
-// its frame took that long. One that comes back sooner (vertical sync off
-// in the driver, a compositor that does not block, no window system at
+// as it is, however long it took itself: it waited for the display, a
+// little or long, or its frame took that long. Up to a millisecond sooner
+// counts as well, since a real display's blanks need not fall on the
+// clock's whole periods. One that comes back earlier still (vertical sync
+// off in the driver, a compositor that does not block, no window system at
 // all) is held until the first blank at least that long after the
-// previous present, as DirectDraw's wait holds the software path's
-// frames. A real display's blanks need not fall on the clock's whole
-// periods: a swap that blocked only a little, up to one a millisecond
-// early, still goes.
+// previous present, as DirectDraw's wait holds the software path's frames.
 class PresentPacer {
  public:
   // Just after the driver's swap, for a present made with `intervals` (1

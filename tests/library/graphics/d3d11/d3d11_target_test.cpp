@@ -35,6 +35,7 @@
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
+#include "tests/library/graphics/unread_pixels.h"
 
 namespace graphics_test {
 namespace {
@@ -244,30 +245,12 @@ TEST_F(D3D11TargetTest, AMultisampledTargetIsResolvedWhenItStopsBeingTheTarget) 
   EXPECT_EQ(Pixels(target, 16, 16), std::vector<std::uint32_t>(256, 0xFF0A141Eu));
 }
 
-// A white pixel and a pixel that cannot be read are told apart: through
-// the back end (a place the lock refuses) and through the front end (a
-// place outside the target), and with no device at all.
+// A white pixel and a pixel that cannot be read are told apart.
 TEST_F(D3D11TargetTest, APixelThatCannotBeReadIsNoWhitePixel) {
   StartFrontEnd(64, 48);
   SetBackground(255, 255, 255, 255);
   ASSERT_EQ(Graphics_D3D11_ClearDrawTarget(nullptr), 0);
-  struct Case {
-    const char* name;
-    unsigned int got;
-    unsigned int want;
-  };
-  const Case cases[] = {
-      {"white through the back end", Graphics_D3D11_GetPixel(3, 4), 0xFFFFFFFFu},
-      {"white through the front end", static_cast<unsigned int>(Graphics_Screen_GetPixel(3, 4)), 0xFFFFFFFFu},
-      {"beyond the screen through the back end", Graphics_D3D11_GetPixel(66, 4), kGraphicsPixelUnread},
-      {"beyond the screen through the front end", static_cast<unsigned int>(Graphics_Screen_GetPixel(64, 4)),
-       kGraphicsPixelUnread},
-      {"above the screen through the front end", static_cast<unsigned int>(Graphics_Screen_GetPixel(3, -1)),
-       kGraphicsPixelUnread},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
-  Graphics_Terminate();
-  EXPECT_EQ(Graphics_D3D11_GetPixel(3, 4), kGraphicsPixelUnread) << "no device";
+  ExpectUnreadPixelsAreNoWhitePixels(&Graphics_D3D11_GetPixel, 64);
 }
 
 // One pixel of a float target: each channel 0 at or below 0, 255 at or

@@ -37,6 +37,7 @@
 #include "tests/library/graphics/d3d9/d3d9_target_helpers.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
+#include "tests/library/graphics/unread_pixels.h"
 #include "tests/support/fake_clock.h"
 
 namespace graphics_test {
@@ -357,31 +358,11 @@ TEST_F(D3D9TargetTest, ExtraTargetsAreBoundClearedAndEmptied) {
   g_D3D9ProgrammableShadersInUse = 1;
 }
 
-// A white pixel and a pixel that cannot be read are told apart: through
-// the back end (a place the lock refuses) and through the front end (a
-// place outside the target), and with no device at all.
+// A white pixel and a pixel that cannot be read are told apart.
 TEST_F(D3D9TargetTest, APixelThatCannotBeReadIsNoWhitePixel) {
   SetBackground(0xFF, 0xFF, 0xFF);
   ASSERT_EQ(Graphics_Hardware_ClearDrawTarget(nullptr), 0);
-  struct Case {
-    const char* name;
-    unsigned int got;
-    unsigned int want;
-  };
-  const Case cases[] = {
-      {"white through the back end", Graphics_D3D9_GetPixel(3, 4), 0xFFFFFFFFu},
-      {"white through the front end", static_cast<unsigned int>(Graphics_Screen_GetPixel(3, 4)), 0xFFFFFFFFu},
-      {"beyond the screen through the back end", Graphics_D3D9_GetPixel(kTestScreenWidth + 2, 4),
-       kGraphicsPixelUnread},
-      {"beyond the screen through the front end",
-       static_cast<unsigned int>(Graphics_Screen_GetPixel(kTestScreenWidth, 4)), kGraphicsPixelUnread},
-      {"above the screen through the front end", static_cast<unsigned int>(Graphics_Screen_GetPixel(3, -1)),
-       kGraphicsPixelUnread},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
-  EXPECT_NE(kGraphicsPixelUnread >> 24, 0xFFu) << "a read pixel always has alpha 255";
-  Graphics_Terminate();
-  EXPECT_EQ(Graphics_D3D9_GetPixel(3, 4), kGraphicsPixelUnread) << "no device";
+  ExpectUnreadPixelsAreNoWhitePixels(&Graphics_D3D9_GetPixel, kTestScreenWidth);
 }
 
 // A pixel of a format that is neither 16 nor 32 bits wide reads as black
