@@ -171,8 +171,11 @@ int Graphics_DrawTarget_Unlock() {
 
 int Graphics_Screen_GetPixel(int x, int y) {
   const GraphicsState& g = g_GraphicsState;
-  if (x < 0 || y < 0 || x >= g.targetWidth || y >= g.targetHeight) return -1;
-  if (Graphics_DrawsOnHardware()) return static_cast<int>(Graphics_Hardware_GetPixel(x, y));
+  const bool inside = x >= 0 && y >= 0 && x < g.targetWidth && y < g.targetHeight;
+  // On the device -1 would be a white pixel.
+  if (Graphics_DrawsOnHardware())
+    return static_cast<int>(inside ? Graphics_Hardware_GetPixel(x, y) : kGraphicsPixelUnread);
+  if (!inside) return -1;
   const MEMIMG* image = Graphics_DrawTarget_SoftImage();
   if (MemImgIsValid(image) == 0 || x >= image->width || y >= image->height) return -1;
   const std::uint8_t* row = image->pixels + static_cast<std::ptrdiff_t>(y) * image->shared->pitch;

@@ -44,8 +44,15 @@ int Graphics_DrawTarget_SetMulti(int slot, ObjectHandle target, int surfaceIndex
 int Graphics_DrawTarget_ApplyDepth();
 int Graphics_DrawTarget_Unlock();
 
-// The raw value of one pixel of the current target (16- or 32-bit); -1
-// outside the target or at another depth.
+// What reading one pixel on the device gives when it cannot read it (no
+// device, a target that cannot be locked, a place outside it): alpha 0.
+// Every pixel read there comes as 0xFFRRGGBB (its own alpha is not
+// returned), so no pixel, white included, looks like a failure.
+inline constexpr unsigned int kGraphicsPixelUnread = 0x00000000u;
+
+// One pixel of the current target. On the device its colour, 0xFFRRGGBB,
+// or kGraphicsPixelUnread; on the software path the raw value (16- or
+// 32-bit), or -1 outside the target or at another depth.
 int Graphics_Screen_GetPixel(int x, int y);
 
 }  // namespace RuZiv

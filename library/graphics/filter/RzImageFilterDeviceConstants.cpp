@@ -59,6 +59,14 @@ int ResampleOffsets(bool bicubic, float (*offsets)[2]) {
 
 }  // namespace
 
+void ImageFilter_PassReadRect(const ImageFilterRun* run, int* out) {
+  const int* r = run->sourceRect;
+  out[0] = run->passIndex > 0 ? run->destPos[0] : r[0];
+  out[1] = run->passIndex > 0 ? run->destPos[1] : r[1];
+  out[2] = out[0] + (r[2] - r[0]);
+  out[3] = out[1] + (r[3] - r[1]);
+}
+
 const char* ImageFilter_Y2uvFile(int kind, bool withUvGraph) {
   return kY2uvFiles[2 * (IsAlphaHalf(kind) ? 1 : 0) + (withUvGraph ? 1 : 0)];
 }

@@ -9,6 +9,12 @@
 
 namespace RuZiv {
 
+// The rectangle a pass reads of its source (left, top, right, bottom, in
+// its texels): the request's source rectangle in the first pass; in a
+// later one the previous pass's result, which lies at the destination
+// position.
+void ImageFilter_PassReadRect(const ImageFilterRun* run, int* out);
+
 // The luminance/chroma conversion's file: with or without a separate
 // chroma graph, alpha from the half-size plane (the _RRA kinds) or not.
 const char* ImageFilter_Y2uvFile(int kind, bool withUvGraph);

@@ -888,7 +888,6 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
 HRESULT Device::Present(const win32::RECT* source, const win32::RECT* destination, win32::HWND window,
                         const void*) {
   if (loss_ != Loss::None) return D3DERR_DEVICELOST;
-  pacer_.SwapStarting();
   Show(source, destination, window);
   // The display's pace is kept even where the swap did not wait for it.
   if (parameters_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) pacer_.KeepPace(1);

@@ -15,13 +15,9 @@ constexpr int kDefaultRefreshRate = 60;
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // How much sooner than a whole period after the previous present a swap
-// may come back and still count as one that waited for the display: a
-// real blank is not exactly where the clock's period puts it.
+// may come back and still go as it is: a real blank is not exactly where
+// the clock's period puts it.
 constexpr std::int64_t kDisplayBlankSlack = kNanosecondsPerMillisecond;
-// A swap that came back sooner did not wait for anything: it only copied.
-// (A scripted run's clock also moves by whole frames between presents,
-// which says nothing of what the swap did.)
-constexpr std::int64_t kSwapWaitedAtLeast = kNanosecondsPerMillisecond;
 
 std::int64_t NowNanoseconds() {
   win32::LARGE_INTEGER ticks{};
@@ -85,14 +81,14 @@ void WaitForNextVerticalBlank() {
   WaitUntil((NowNanoseconds() / period + 1) * period);
 }
 
-void PresentPacer::SwapStarting() { swapStart_ = NowNanoseconds(); }
-
 void PresentPacer::KeepPace(unsigned intervals) {
   const std::int64_t period = RefreshPeriodNanoseconds();
   const std::int64_t now = NowNanoseconds();
   const std::int64_t earliest = lastPresent_ + static_cast<std::int64_t>(intervals) * period - kDisplayBlankSlack;
-  const bool swapWaited = now - swapStart_ >= kSwapWaitedAtLeast;
-  if (lastPresent_ >= 0 && swapWaited && now >= earliest) {
+  // Only an early present is held: one at or after the earliest time
+  // waited for its blank or needs none (holding it would cost the next
+  // frame a whole period where the blank came a little off the clock's).
+  if (lastPresent_ >= 0 && now >= earliest) {
     lastPresent_ = now;
     return;
   }

@@ -46,22 +46,22 @@ void WaitForNextVerticalBlank();
 void SetVerticalBlankRate(int hertz);
 
 // Holds one swap chain's presents to the display's blanks whatever the
-// OpenGL driver's swap does. A swap that waited for the display itself
-// (it took a while, and came back about a refresh period after the
-// previous present) is let go; any other (vertical sync off in the driver,
-// a compositor that does not block, no window system at all) is held until
-// the first blank at least a period after the previous present, as
-// DirectDraw's wait holds the software path's frames.
+// OpenGL driver's swap does. A swap that comes back a refresh period (or
+// its intervals' periods) after the previous present, or later, is let go
+// as it is, however long it took itself: it waited for the display, a
+// little or long, or its frame took that long. Up to a millisecond sooner
+// counts as well, since a real display's blanks need not fall on the
+// clock's whole periods. One that comes back earlier still (vertical sync
+// off in the driver, a compositor that does not block, no window system at
+// all) is held until the first blank at least that long after the
+// previous present, as DirectDraw's wait holds the software path's frames.
 class PresentPacer {
  public:
-  // Just before the driver's swap.
-  void SwapStarting();
-  // Just after it, for a present made with `intervals` (1 or more) blanks
-  // per frame.
+  // Just after the driver's swap, for a present made with `intervals` (1
+  // or more) blanks per frame.
   void KeepPace(unsigned intervals);
 
  private:
-  std::int64_t swapStart_ = 0;
   // When the previous present went out; -1 before the first.
   std::int64_t lastPresent_ = -1;
 };

@@ -80,7 +80,6 @@ class SwapChain final : public win32::ComObject<IDXGISwapChain, IID_IDXGISwapCha
   HRESULT Start() { return context_ != nullptr ? MakeBuffer() : win32::S_OK; }
 
   HRESULT Present(UINT syncInterval, UINT flags) override {
-    pacer_.SwapStarting();
     const HRESULT result = Show(syncInterval, flags);
     // A synchronised present keeps the display's pace even where the swap
     // did not wait; a recording device's shows nothing and keeps no time.

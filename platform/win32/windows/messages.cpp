@@ -135,8 +135,30 @@ LRESULT DispatchMessageA(const MSG* message) {
   return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM /*wParam*/, LPARAM lParam) {
+namespace {
+
+// The system menu's size commands, as the system carries them out.
+void OnSystemCommand(HWND window, WPARAM command) {
+  switch (command & 0xFFF0) {
+    case SC_MAXIMIZE:
+      ShowWindow(window, SW_MAXIMIZE);
+      break;
+    case SC_MINIMIZE:
+      ShowWindow(window, SW_MINIMIZE);
+      break;
+    case SC_RESTORE:
+      ShowWindow(window, SW_RESTORE);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE) DestroyWindow(window);
+  if (message == WM_SYSCOMMAND) OnSystemCommand(window, wParam);
   // A window that does not paint itself is taken as painted.
   if (message == WM_PAINT) ValidateRect(window, nullptr);
   // A touch handle the procedure did not close goes here, as on Windows.

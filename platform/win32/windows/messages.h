@@ -31,8 +31,9 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
 // There are no key messages to translate: FALSE.
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
-// WM_CLOSE destroys the window, WM_TOUCH closes its touch handle;
-// everything returns 0.
+// WM_CLOSE destroys the window, WM_TOUCH closes its touch handle, and
+// WM_SYSCOMMAND's SC_MAXIMIZE, SC_MINIMIZE and SC_RESTORE show the window
+// maximised, minimised or restored (ShowWindow); everything returns 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // Dialogs (dialogs/dialog.h): a message of the dialog or its controls goes

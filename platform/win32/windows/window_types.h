@@ -170,7 +170,9 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
-// WM_SYSCOMMAND commands (wParam).
+// WM_SYSCOMMAND commands (wParam; its low four bits are the system's own,
+// so a command is wParam & 0xFFF0).
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_RESTORE = 0xF120;
 inline constexpr UINT WM_SIZING = 0x0214;

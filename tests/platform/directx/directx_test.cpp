@@ -382,11 +382,13 @@ TEST_F(DirectXTest, DirectDrawIsInstalledAndWaitsForTheBlank) {
 
 
 // When a present goes out after the swap, a period of 20 ms and the
-// previous present at a blank: a swap that waited for the display itself is
-// let go; one that only copied is held to the first blank a period (or its
-// intervals' periods) after the previous present, also when the clock
-// moved a whole frame before the swap started (as a scripted run's does).
-TEST_F(DirectXTest, PresentPacerHoldsSwapsThatDidNotWaitForTheDisplay) {
+// previous present at a blank: a swap that comes back a period (or its
+// intervals' periods) after the previous present, or up to a millisecond
+// sooner, is let go however long the swap itself took (it waited for the
+// display, a little or long, or its frame took that long); one that comes
+// back earlier is held to the first blank that far after the previous
+// present.
+TEST_F(DirectXTest, PresentPacerHoldsOnlySwapsThatComeBackEarly) {
   constexpr std::int64_t kMs = 1'000'000;
   struct Case {
     const char* name;
@@ -400,24 +402,65 @@ TEST_F(DirectXTest, PresentPacerHoldsSwapsThatDidNotWaitForTheDisplay) {
       {"copied over a long part of the period", 2 * kMs, 5 * kMs, 1, 20 * kMs},
       {"blocked until the blank", 5 * kMs, 15 * kMs, 1, 20 * kMs},
       {"blocked until a blank a little early", 3 * kMs, 16 * kMs + kMs / 2, 1, 19 * kMs + kMs / 2},
-      {"copied after the clock moved over a whole frame", 21 * kMs, 0, 1, 40 * kMs},
-      {"copied late", 27 * kMs, 0, 1, 40 * kMs},
+      {"blocked only a little, until a blank off the clock's", 19 * kMs + kMs / 2, kMs / 2 + kMs / 5, 1,
+       20 * kMs + kMs / 5},
+      {"copied a millisecond early", 19 * kMs, 0, 1, 19 * kMs},
+      {"copied more than a millisecond early", 18 * kMs, 0, 1, 20 * kMs},
+      {"copied after the clock moved over a whole frame", 21 * kMs, 0, 1, 21 * kMs},
+      {"copied late", 27 * kMs, 0, 1, 27 * kMs},
       {"copied, two intervals", 5 * kMs, 0, 2, 40 * kMs},
       {"blocked one period of two", 5 * kMs, 15 * kMs, 2, 40 * kMs},
+      {"blocked two periods of two", 5 * kMs, 35 * kMs, 2, 40 * kMs},
   };
   ddraw::SetVerticalBlankRate(50);
   for (const Case& c : cases) {
     test_support::FakeClock clock(1000);
     ddraw::PresentPacer pacer;
-    pacer.SwapStarting();
     pacer.KeepPace(1);
     const std::int64_t previous = clock.MonotonicNanoseconds();
-    clock.AdvanceNanoseconds(c.beforeSwap);
-    pacer.SwapStarting();
-    clock.AdvanceNanoseconds(c.swap);
+    clock.AdvanceNanoseconds(c.beforeSwap + c.swap);
     pacer.KeepPace(c.intervals);
     EXPECT_EQ(clock.MonotonicNanoseconds() - previous, c.presentAt) << c.name;
   }
+  ddraw::SetVerticalBlankRate(0);
+}
+
+// A display at 50 Hz whose blanks lie off the clock's whole periods, and
+// a driver whose swap blocks until the display's next blank: frames that
+// cost a little less than a period still go out one a period, every one
+// at the display's blank.
+TEST_F(DirectXTest, FramesJustInsideThePeriodKeepTheDisplaysRate) {
+  constexpr std::int64_t kMs = 1'000'000;
+  constexpr std::int64_t kPeriod = 20 * kMs;
+  constexpr int kFrames = 50;
+  struct Case {
+    std::int64_t blankOffset;  // the display's blanks after the clock's
+    std::int64_t frameCost;
+  };
+  const Case cases[] = {{kMs / 5, kPeriod - kMs / 2}, {7 * kMs / 10, kPeriod - kMs / 10},
+                        {kMs / 2, kPeriod - 9 * kMs / 10}, {19 * kMs / 2, kPeriod - kMs / 2}};
+  ddraw::SetVerticalBlankRate(50);
+  for (const Case& c : cases) {
+    test_support::FakeClock clock(1000);
+    const auto displayBlankAfter = [&](std::int64_t t) {
+      return ((t - c.blankOffset) / kPeriod + 1) * kPeriod + c.blankOffset;
+    };
+    ddraw::PresentPacer pacer;
+    pacer.KeepPace(1);
+    std::vector<std::int64_t> presents;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      clock.AdvanceNanoseconds(c.frameCost);
+      // The driver's swap: until the display's next blank.
+      clock.AdvanceNanoseconds(displayBlankAfter(clock.MonotonicNanoseconds()) - clock.MonotonicNanoseconds());
+      pacer.KeepPace(1);
+      presents.push_back(clock.MonotonicNanoseconds());
+    }
+    int apart = 0;
+    for (std::size_t i = 1; i < presents.size(); ++i) apart += presents[i] - presents[i - 1] == kPeriod;
+    EXPECT_EQ(apart, kFrames - 1) << "blanks " << c.blankOffset << " ns off, frames of " << c.frameCost << " ns";
+    EXPECT_EQ(presents.back(), displayBlankAfter(presents.back() - 1));
+  }
+  ddraw::SetVerticalBlankRate(0);
 }
 
 }  // namespace

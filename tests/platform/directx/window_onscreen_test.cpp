@@ -1,8 +1,9 @@
 // The game window and the device's context on a real (virtual) X display:
 // windows are OpenGL-capable exactly while Direct3D 11 is on, the SDL
-// context presents into such windows only, and the software path still
-// shows what it draws in an OpenGL-capable window (a run that chose the
-// hardware path and fell back).
+// context presents into such windows only, the software path still shows
+// what it draws in an OpenGL-capable window (a run that chose the
+// hardware path and fell back), and the system menu's size commands size
+// the window the server shows.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "platform/opengl/sdl_context.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/gdi.h"
+#include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/monitors.h"
 #include "platform/win32/windows/native_window.h"
 #include "platform/win32/windows/window_paint.h"
 #include "tests/platform/directx/test_window.h"
@@ -94,6 +97,57 @@ TEST_F(OnScreenTest, TheSoftwarePathShowsItsPictureInAnOpenGlWindow) {
   ASSERT_EQ(shown.height, kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) EXPECT_EQ(shown.At(x, y), picture[y * kWidth + x]) << x << "," << y;
+  }
+}
+
+// The system menu's maximise, minimise and restore, left to the default
+// procedure as the game's window procedure leaves them: the server shows
+// the window over the whole work area, then at its own size again, each
+// time painted all over in white.
+TEST_F(OnScreenTest, TheSystemMenusSizeCommandsSizeTheWindowTheServerShows) {
+  constexpr int kWidth = 64;
+  constexpr int kHeight = 48;
+  dxgi_test::TestWindow window("SizedWindow", kWidth, kHeight);
+  win32::MONITORINFO monitor{sizeof(win32::MONITORINFO), {}, {}, 0};
+  ASSERT_TRUE(win32::GetMonitorInfoA(win32::MonitorFromWindow(window.handle(), win32::MONITOR_DEFAULTTONEAREST),
+                                     &monitor));
+  const int workWidth = monitor.rcWork.right - monitor.rcWork.left;
+  const int workHeight = monitor.rcWork.bottom - monitor.rcWork.top;
+  struct Step {
+    const char* name;
+    win32::WPARAM command;
+    bool zoomed;
+    bool iconic;
+    // What the server shows (a minimised window: not looked at, the
+    // virtual server has no window manager to take it away).
+    int width;
+    int height;
+  };
+  const Step steps[] = {
+      {"maximise", win32::SC_MAXIMIZE, true, false, workWidth, workHeight},
+      {"minimise", win32::SC_MINIMIZE, true, true, 0, 0},
+      {"restore to maximised", win32::SC_RESTORE, true, false, workWidth, workHeight},
+      {"restore", win32::SC_RESTORE, false, false, kWidth, kHeight},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    win32::SendMessageA(window.handle(), win32::WM_SYSCOMMAND, s.command, 0);
+    EXPECT_EQ(win32::IsZoomed(window.handle()) != 0, s.zoomed);
+    EXPECT_EQ(win32::IsIconic(window.handle()) != 0, s.iconic);
+    if (s.width == 0) continue;
+    win32::RECT client{};
+    ASSERT_TRUE(win32::GetClientRect(window.handle(), &client));
+    win32::HDC dc = win32::GetDC(window.handle());
+    ASSERT_NE(dc, nullptr);
+    win32::FillRect(dc, &client, static_cast<win32::HBRUSH>(win32::GetStockObject(win32::WHITE_BRUSH)));
+    win32::ReleaseDC(window.handle(), dc);
+    dxgi_test::Capture shown;
+    ASSERT_TRUE(dxgi_test::CaptureWindow(win32::NativeWindowOf(window.handle()), &shown));
+    EXPECT_EQ(shown.width, s.width);
+    EXPECT_EQ(shown.height, s.height);
+    int white = 0;
+    for (const std::uint32_t pixel : shown.pixels) white += pixel == 0xFFFFFFu;
+    EXPECT_EQ(white, shown.width * shown.height);
   }
 }
 

@@ -185,12 +185,11 @@ int Graphics_D3D11_UnlockTarget() {
 }
 
 unsigned int Graphics_D3D11_GetPixel(int x, int y) {
-  constexpr unsigned int kFailed = 0xFFFFFFFFu;
-  if (g_D3D11Device == nullptr) return kFailed;
+  if (g_D3D11Device == nullptr) return kGraphicsPixelUnread;
   Graphics_D3D11_FlushBatch(-1, 0);
   const win32::RECT rect{x, y, x + 1, y + 1};
   BaseImage image{};
-  if (Graphics_DrawTarget_LockRead(&rect, &image, -1, 0, 0, 0, 0) < 0) return kFailed;
+  if (Graphics_DrawTarget_LockRead(&rect, &image, -1, 0, 0, 0, 0) < 0) return kGraphicsPixelUnread;
   int red = 0;
   int green = 0;
   int blue = 0;

@@ -268,6 +268,10 @@ void Graphics_D3D9_ApplyDrawSettings(int flags) {
   ChooseSetup(flags);
   Step("draw settings: shade, filter, anisotropy");
   ApplySampling(flags);
+  // The draw's filter went to every sampler, the shadow maps' too, which
+  // the setup had filtered linearly: they get that back now, after it.
+  Step("draw settings: shadow-map filters");
+  Graphics_D3D9_DrawState_RefilterShadowMaps();
   Step("draw settings: culling");
   ApplyCulling(flags);
   Step("draw settings: texture transform");

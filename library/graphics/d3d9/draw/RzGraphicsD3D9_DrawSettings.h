@@ -129,6 +129,10 @@ int Graphics_D3D9_DrawSettingsNeeded(int flags);
 // record) or from an outside renderer's record. 0, or -1 without a device
 // or when nothing was dirty.
 int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps, int handles, int allowShader);
+// The linear filter of the shadow maps in use back on their samplers
+// (stages 8-10), where a filter mode set for every sampler replaced it;
+// the filter mode stays the draw's.
+void Graphics_D3D9_DrawState_RefilterShadowMaps();
 // For outside renderers: flushes, sets up, and leaves the 2D settings to
 // be rebuilt by the next 2D draw. 0.
 int Graphics_D3D9_DrawState_SetupExternal(const D3D9DrawStateRecord* record, int keepOps, int handles,

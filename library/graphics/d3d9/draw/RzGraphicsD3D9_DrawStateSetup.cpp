@@ -63,10 +63,13 @@ constexpr int kMagFilter = 16;
 constexpr int kMinFilter = 17;
 constexpr int kMipFilter = 18;
 
+// The map of a slot; null for an empty slot or a map that is gone.
+const ShadowMapEntry* SlotMap(int slot) { return Graphics_ShadowMap_Lookup(g_GraphicsState.shadowMapSlots[slot], 0); }
+
 void BindShadowMaps(D3D9DrawStateRecord* r) {
   for (int slot = 0; slot < kShadowMapSlots; ++slot) {
     const int stage = kShadowMapFirstStage + slot;
-    const ShadowMapEntry* map = Graphics_ShadowMap_Lookup(g_GraphicsState.shadowMapSlots[slot], 0);
+    const ShadowMapEntry* map = SlotMap(slot);
     r->stages[stage].texture = map != nullptr ? map->d3d9Texture : nullptr;
     if (map == nullptr) continue;
     Graphics_D3D9_StateCache_SetTextureAddress(d3d9::D3DTADDRESS_CLAMP, stage);
@@ -275,6 +278,15 @@ void SetupBlendTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row) {
 }  // namespace
 
 bool Graphics_D3D9_StandardShadersUsable() { return g_D3D9ProgrammableShadersInUse != 0; }
+
+void Graphics_D3D9_DrawState_RefilterShadowMaps() {
+  if (g_GraphicsState.shadowMapsInUse <= 0) return;
+  for (int slot = 0; slot < kShadowMapSlots; ++slot) {
+    if (SlotMap(slot) == nullptr) continue;
+    for (const int kind : {kMinFilter, kMagFilter, kMipFilter})
+      Graphics_D3D9_StateCache_HoldSampleFilter(kShadowMapFirstStage + slot, kind, d3d9::D3DTEXF_LINEAR);
+  }
+}
 
 void Graphics_D3D9_DrawState_ResetCache() {
   D3D9DrawStateRecord& c = g_D3D9DrawStateCurrent;

@@ -143,6 +143,11 @@ int Graphics_D3D9_StateCache_SetMaxAnisotropy(int value, int sampler);
 // One filter (16 mag, 17 min, 18 mip) of one sampler, sent when the
 // sampler holds another; the filter mode becomes "set one by one". 0.
 int Graphics_D3D9_StateCache_SetSampleFilter(int sampler, int kind, int value);
+// The same for a sampler that keeps a filter of its own beside the filter
+// mode all the others follow: what is batched is drawn first, and the
+// filter mode stays, so that setting the same mode again leaves the
+// sampler alone. 0.
+int Graphics_D3D9_StateCache_HoldSampleFilter(int sampler, int kind, int value);
 
 // ---- Declarations, shaders and buffers ---------------------------------------------
 // -1 without a device, else 0.

@@ -120,6 +120,17 @@ int Graphics_D3D9_StateCache_SetSampleFilter(int sampler, int kind, int value) {
   return 0;
 }
 
+int Graphics_D3D9_StateCache_HoldSampleFilter(int sampler, int kind, int value) {
+  if (kind < 16 || kind > 18 || sampler < 0 || sampler >= kD3D9PixelSamplers || !D3D9StateCache_HasDevice())
+    return 0;
+  const DWORD type = d3d9::D3DSAMP_MAGFILTER + static_cast<DWORD>(kind - 16);
+  if (Cached(sampler, type) == static_cast<DWORD>(value)) return 0;
+  D3D9StateCache_FlushPending();
+  Send(sampler, type, static_cast<DWORD>(value));
+  g_D3D9DrawSettingChanged = 1;
+  return 0;
+}
+
 int Graphics_D3D9_SetFilter(int filter) {
   if (!D3D9StateCache_HasDevice()) return -1;
   DWORD filters[3] = {};

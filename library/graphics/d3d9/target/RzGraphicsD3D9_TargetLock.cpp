@@ -204,7 +204,7 @@ bool Graphics_D3D9_ReadPixel(int x, int y, unsigned int* rgb) {
 
 unsigned int Graphics_D3D9_GetPixel(int x, int y) {
   unsigned int rgb = 0;
-  if (!Graphics_D3D9_ReadPixel(x, y, &rgb)) return 0xFFFFFFFFu;
+  if (!Graphics_D3D9_ReadPixel(x, y, &rgb)) return kGraphicsPixelUnread;
   // The pixel's own alpha is not returned.
   return 0xFF000000u | rgb;
 }

@@ -44,8 +44,10 @@ int ImageFilter_D3D11_Gauss(ImageFilterRun* run, int kernelWidth, float /*power*
   int texW = 1;
   int texH = 1;
   ImageFilter_D3D11_TextureSize(run->source, &texW, &texH);
+  int read[4];
+  ImageFilter_PassReadRect(run, read);
   D3D11FilterConstants c{};
-  D3D11Filter_GaussConstants(weights, run->passIndex, texW, texH, &c);
+  D3D11Filter_GaussConstants(weights, run->passIndex, texW, texH, read, &c);
   ImageFilter_D3D11_WriteConstants(c);
   ImageFilter_D3D11_DrawPass(run, shader, 1, 1, -1, 0, nullptr, -1, 0);
   if (run->passIndex != 0) return 0;

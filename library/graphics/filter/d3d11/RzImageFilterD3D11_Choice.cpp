@@ -45,7 +45,8 @@ std::string D3D11Filter_GaussFile(int pixelWidth) {
   }
 }
 
-void D3D11Filter_GaussConstants(const float* weights, int passIndex, int texW, int texH, D3D11FilterConstants* out) {
+void D3D11Filter_GaussConstants(const float* weights, int passIndex, int texW, int texH, const int* readRect,
+                                D3D11FilterConstants* out) {
   for (int r = 0; r < 4; ++r) out->Set(r, weights[4 * r], weights[4 * r + 1], weights[4 * r + 2], weights[4 * r + 3]);
   if (passIndex != 0 && passIndex != 1) return;
   // Each tap after the centre lies half-way between the two texels it
@@ -57,6 +58,18 @@ void D3D11Filter_GaussConstants(const float* weights, int passIndex, int texW, i
     taps[i][1] = passIndex == 1 ? k : 0.0f;
   }
   WriteTaps(taps, 16, 4, texW, texH, out);
+  float bounds[4];
+  D3D11Filter_GaussBounds(readRect, texW, texH, bounds);
+  out->Set(12, bounds[0], bounds[1], bounds[2], bounds[3]);
+}
+
+void D3D11Filter_GaussBounds(const int* readRect, int texW, int texH, float* out) {
+  const float w = static_cast<float>(texW);
+  const float h = static_cast<float>(texH);
+  out[0] = (static_cast<float>(readRect[0]) + 0.5f) / w;
+  out[1] = (static_cast<float>(readRect[1]) + 0.5f) / h;
+  out[2] = (static_cast<float>(readRect[2]) - 0.5f) / w;
+  out[3] = (static_cast<float>(readRect[3]) - 0.5f) / h;
 }
 
 bool D3D11Filter_GaussEdgeFill(const int* sourceRect, int destX, int destY, int textureHeight, int* fromRow,

@@ -29,9 +29,19 @@ inline constexpr float kD3D11FilterLuma[4] = {0.299f, 0.587f, 0.114f, 0.0f};
 
 // Kernel width 8, 16 or 32 (anything else: 8). weights: the 16 kernel
 // weights. Pass 0 blurs across, pass 1 down; other passes write no
-// offsets. texW, texH: the source texture's size.
+// offsets and no bounds. texW, texH: the source texture's size; readRect:
+// the rectangle the pass reads of it (left, top, right, bottom).
 std::string D3D11Filter_GaussFile(int pixelWidth);
-void D3D11Filter_GaussConstants(const float* weights, int passIndex, int texW, int texH, D3D11FilterConstants* out);
+void D3D11Filter_GaussConstants(const float* weights, int passIndex, int texW, int texH, const int* readRect,
+                                D3D11FilterConstants* out);
+
+// The register after the blur's taps (c12; c21 on Direct3D 9): where the
+// taps may read, the centres of the first and the last texel of the
+// rectangle the pass reads (left, top, right, bottom) in coordinates of a
+// texW x texH texture. A tap clamped there reads the edge texel, as the
+// CPU repeats the edge pixel: nothing outside the rectangle is read (not
+// the rest of a larger texture, nor what lies beside the rectangle).
+void D3D11Filter_GaussBounds(const int* readRect, int texW, int texH, float* out);
 
 // After the blur's first pass: the source's last row of the rectangle
 // (x1, y1, x2, y2), which that pass blurs once more over every target row

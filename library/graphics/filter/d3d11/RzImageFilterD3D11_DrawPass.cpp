@@ -6,6 +6,7 @@
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/filter/RzImageFilterDeviceConstants.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Internal.h"
 
 namespace RuZiv {
@@ -59,14 +60,11 @@ int ImageFilter_D3D11_DrawPass(const ImageFilterRun* run, ObjectHandle shader, i
   d3d11::ID3D11PixelShader* pixelShader = PixelShaderOf(shader);
   if (pixelShader == nullptr) return -1;
 
-  const int* r = run->sourceRect;
-  const int w = r[2] - r[0];
-  const int h = r[3] - r[1];
-  // After the first pass the source is the previous pass's target, which
-  // holds that pass's result at the destination position.
-  const int fromX = run->passIndex > 0 ? run->destPos[0] : r[0];
-  const int fromY = run->passIndex > 0 ? run->destPos[1] : r[1];
-  const win32::RECT sourceRect{fromX, fromY, fromX + w, fromY + h};
+  int read[4];
+  ImageFilter_PassReadRect(run, read);
+  const int w = read[2] - read[0];
+  const int h = read[3] - read[1];
+  const win32::RECT sourceRect{read[0], read[1], read[2], read[3]};
   const int shrunkW = divisor > 1 ? w / divisor : w;
   const int shrunkH = divisor > 1 ? h / divisor : h;
   const win32::RECT targetRect{run->destPos[0], run->destPos[1], run->destPos[0] + shrunkW,

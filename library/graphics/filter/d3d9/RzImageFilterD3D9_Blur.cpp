@@ -60,7 +60,8 @@ int ImageFilter_D3D9_Gauss(ImageFilterRun* run, int kernelWidth, float /*power*/
   int texW = 1;
   int texH = 1;
   ImageFilter_D3D9_TextureSize(run->source, &texW, &texH);
-  // c0 the texture size, c1-c4 the weights, c5-c20 one tap each.
+  // c0 the texture size, c1-c4 the weights, c5-c20 one tap each, c21
+  // where the taps may read.
   D3D11FilterConstants c{};
   c.Set(0, static_cast<float>(texW), static_cast<float>(texH), 0, 0);
   for (int r = 0; r < 4; ++r)
@@ -70,6 +71,11 @@ int ImageFilter_D3D9_Gauss(ImageFilterRun* run, int kernelWidth, float /*power*/
     c.Set(5 + i, run->passIndex == 0 ? k / static_cast<float>(texW) : 0.0f,
           run->passIndex == 1 ? k / static_cast<float>(texH) : 0.0f, 0, 0);
   }
+  int read[4];
+  ImageFilter_PassReadRect(run, read);
+  float bounds[4];
+  D3D11Filter_GaussBounds(read, texW, texH, bounds);
+  c.Set(21, bounds[0], bounds[1], bounds[2], bounds[3]);
   ImageFilter_D3D9_KindCall(run, shader, &c, kBilinear);
   if (run->passIndex == 0) FillBelow(run, shader, c);
   return 0;

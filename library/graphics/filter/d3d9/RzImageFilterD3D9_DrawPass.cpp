@@ -2,7 +2,7 @@
 // pass (the user-shader selection saved and given back, the constants in
 // area 1 of the constant cache and released after), the pass itself as a
 // pre-transformed triangle strip with the selected user pixel shader, and
-// the plain rectangle draw the gather and the edge fills go through.
+// the plain rectangle draw that copies a shadow map.
 
 #include <cstdint>
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
+#include "library/graphics/filter/RzImageFilterDeviceConstants.h"
 #include "library/graphics/filter/RzImageFilterShaderHandles.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Internal.h"
 #include "library/graphics/filter/d3d9/RzImageFilterD3D9_Internal.h"
@@ -185,13 +186,12 @@ int ImageFilter_D3D9_DrawPass(int divisor, const ImageFilterRun* run, const floa
       !CopyShadowMap(run->source, &source, &read))
     return -1;
 
-  const int* r = run->sourceRect;
-  const int w = r[2] - r[0];
-  const int h = r[3] - r[1];
-  // After the first pass the source is the previous pass's target, which
-  // holds that pass's result at the destination position.
-  const int fromX = run->passIndex > 0 ? run->destPos[0] : r[0];
-  const int fromY = run->passIndex > 0 ? run->destPos[1] : r[1];
+  int readArea[4];
+  ImageFilter_PassReadRect(run, readArea);
+  const int fromX = readArea[0];
+  const int fromY = readArea[1];
+  const int w = readArea[2] - readArea[0];
+  const int h = readArea[3] - readArea[1];
   float plain[4 * kPlainFloats] = {};
   if (vertices == nullptr) {
     const float x1 = static_cast<float>(run->destPos[0]) - 0.5f;
@@ -270,10 +270,8 @@ int ImageFilter_D3D9_OnePass(ImageFilterRun* run, const std::string& file,
   return ImageFilter_D3D9_KindCall(run, shader, constants, bilinear, savedTextures, extraTexture);
 }
 
-namespace {
-
-void DrawTextureRect(ObjectHandle texture, int division, int shadowMap, const float* uv,
-                     d3d9::IDirect3DSurface9* target, const float* to) {
+void ImageFilter_D3D9_DrawShadowMapRect(ObjectHandle shadowMap, const float* uv,
+                                        d3d9::IDirect3DSurface9* target, const float* to) {
   GraphPolygonVertex corners[4];
   for (int corner = 0; corner < 4; ++corner) {
     const int right = corner & 1;
@@ -286,20 +284,7 @@ void DrawTextureRect(ObjectHandle texture, int division, int shadowMap, const fl
   Graphics_D3D9_StateCache_SetRenderTarget(target, 0);
   // Transparent: the texels' alpha is taken along (the run's copy blend
   // writes it as it is).
-  Graphics_D3D9_DrawVertexArrayWithGraph(corners, 4, kTriangleStrip, texture, kTransparentDraw, 0, 0, 0, 0,
-                                         division, shadowMap);
-}
-
-}  // namespace
-
-void ImageFilter_D3D9_DrawDivisionRect(ObjectHandle graph, int division, const float* uv,
-                                       d3d9::IDirect3DSurface9* target, const float* to) {
-  DrawTextureRect(graph, division, 0, uv, target, to);
-}
-
-void ImageFilter_D3D9_DrawShadowMapRect(ObjectHandle shadowMap, const float* uv,
-                                        d3d9::IDirect3DSurface9* target, const float* to) {
-  DrawTextureRect(shadowMap, 0, 1, uv, target, to);
+  Graphics_D3D9_DrawVertexArrayWithGraph(corners, 4, kTriangleStrip, shadowMap, kTransparentDraw, 0, 0, 0, 0, 0, 1);
 }
 
 }  // namespace RuZiv

@@ -67,15 +67,10 @@ int ImageFilter_D3D9_OnePass(ImageFilterRun* run, const std::string& file,
                              const D3D11FilterConstants* constants, int bilinear, int savedTextures = 1,
                              ObjectHandle extraTexture = -2);
 
-// The rectangle `uv` (left, top, right, bottom texture coordinates) of
-// division `division` of `graph` drawn onto the pixels `to` (left, top,
-// right, bottom) of the target surface, as the graph's texels are: through
-// the back end's vertex-array draw, with the filter run's plain draw state
-// (copy blend). A texture coordinate that stays at one texel's centre
-// stretches that texel's row or column.
-void ImageFilter_D3D9_DrawDivisionRect(ObjectHandle graph, int division, const float* uv,
-                                       d3d9::IDirect3DSurface9* target, const float* to);
-// The same for a shadow map's texture.
+// The rectangle `uv` (left, top, right, bottom texture coordinates) of a
+// shadow map's texture drawn onto the pixels `to` (left, top, right,
+// bottom) of the target surface, as its texels are: through the back end's
+// vertex-array draw, with the filter run's plain draw state (copy blend).
 void ImageFilter_D3D9_DrawShadowMapRect(ObjectHandle shadowMap, const float* uv,
                                         d3d9::IDirect3DSurface9* target, const float* to);
 

@@ -24,19 +24,6 @@ void Gather(ObjectHandle graphHandle, ObjectHandle work) {
   Graphics_Graph_CopyGraphRect(graphHandle, 0, 0, 0, 0, graph->width, graph->height, 0, 0, work);
 }
 
-// The rectangle's last column stretched over every column right of it.
-void RepeatRightEdge(const ImageFilterRun* run, const D3D9FilterSurface& source, const D3D9FilterSurface& work) {
-  const int* r = run->sourceRect;
-  if (work.textureWidth <= r[2]) return;
-  const float tw = static_cast<float>(source.textureWidth);
-  const float th = static_cast<float>(source.textureHeight);
-  const float column = (static_cast<float>(r[2]) - 0.5f) / tw;
-  const float uv[4] = {column, static_cast<float>(r[1]) / th, column, static_cast<float>(r[3]) / th};
-  const float to[4] = {static_cast<float>(r[2]), static_cast<float>(r[1]), static_cast<float>(work.textureWidth),
-                       static_cast<float>(r[3])};
-  ImageFilter_D3D9_DrawDivisionRect(run->source, 0, uv, work.target, to);
-}
-
 bool IsHsb(int kind) { return kind == kImageFilter_Hsb || kind == kImageFilter_Hsb + 18; }
 
 }  // namespace
@@ -91,12 +78,7 @@ int ImageFilter_D3D9_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, Ob
 
   D3D11WorkTargetFacts facts = ImageFilter_DestinationFacts(run, to.graph);
   facts.sourceIsGraph = from.graph != nullptr;
-  // The blur across reads past the rectangle's right edge; a texture wider
-  // than the image holds no repeated edge there, so the first pass reads
-  // a gathered copy whose columns beyond the edge repeat it.
-  const bool blurAcross = run->isBlend == 0 && run->kind == kImageFilter_Gauss && run->passIndex == 0 &&
-                          from.textureWidth > run->sourceRect[2];
-  facts.sourceIsPlainGraph = from.graph != nullptr && ImageFilter_IsPlainGraph(from.graph) && !blurAcross;
+  facts.sourceIsPlainGraph = from.graph != nullptr && ImageFilter_IsPlainGraph(from.graph);
   const D3D11WorkTargetChoice choice = D3D11Filter_ChooseWorkTarget(facts);
 
   unsigned width = static_cast<unsigned>(choice.gatherSlot >= 0 ? from.graph->width : from.textureWidth);
@@ -114,8 +96,6 @@ int ImageFilter_D3D9_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, Ob
         from.floatBits, choice.gatherSlot);
     if (gathered < 0) return -1;
     Gather(run->source, gathered);
-    D3D9FilterSurface work{};
-    if (blurAcross && ImageFilter_D3D9_Resolve(gathered, &work)) RepeatRightEdge(run, from, work);
     *source = gathered;
   }
   return 0;

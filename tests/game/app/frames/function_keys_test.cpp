@@ -24,6 +24,7 @@
 #include "library/core/window/RzWindow.h"
 #include "platform/win32/windows/cursor.h"
 #include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/monitors.h"
 #include "platform/win32/windows/window.h"
 #include "tests/game/support/test_play_data.h"
 #include "tests/library/core/window/window_fixture.h"
@@ -333,14 +334,34 @@ TEST_F(FunctionKeyTest, F4StepsTheWindowUpToMaximizedAndBackToOne) {
   g_ScreenWidth = workWidth / 3 + 1;
   g_ScreenHeight = 100;
   ASSERT_LE(g_ScreenHeight * 2.01, workHeight);
+  // What the window shows: its client area's size, and whether it is
+  // maximised.
+  const win32::HWND window = RuZiv::Window_GetHwnd();
+  const auto clientSize = [window] {
+    win32::RECT client{};
+    win32::GetClientRect(window, &client);
+    return std::vector<int>{client.right, client.bottom};
+  };
+  const std::vector<int> atOne = clientSize();
+  win32::MONITORINFO monitor{sizeof(win32::MONITORINFO), {}, {}, 0};
+  ASSERT_TRUE(win32::GetMonitorInfoA(win32::MonitorFromWindow(window, win32::MONITOR_DEFAULTTONEAREST), &monitor));
+  const std::vector<int> workArea{monitor.rcWork.right - monitor.rcWork.left,
+                                  monitor.rcWork.bottom - monitor.rcWork.top};
   PressKey(kF4);
   EXPECT_EQ(RuZiv::Window_GetSizeScale(nullptr, nullptr), 2.0);
   EXPECT_EQ(g_WindowMaximized, 0);
+  EXPECT_FALSE(win32::IsZoomed(window));
+  EXPECT_EQ(clientSize(), (std::vector<int>{2 * atOne[0], 2 * atOne[1]}));
   PressKey(kF4);
   EXPECT_EQ(g_WindowMaximized, 1);
+  // The plain frame maximised: the client area fills the work area.
+  EXPECT_TRUE(win32::IsZoomed(window));
+  EXPECT_EQ(clientSize(), workArea);
   PressKey(kF4);
   EXPECT_EQ(g_WindowMaximized, 0);
   EXPECT_EQ(RuZiv::Window_GetSizeScale(nullptr, nullptr), 1.0);
+  EXPECT_FALSE(win32::IsZoomed(window));
+  EXPECT_EQ(clientSize(), atOne);
 }
 
 TEST_F(FunctionKeyTest, F4InFullScreenOnlySetsTheScaleToOne) {

@@ -35,6 +35,7 @@
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
+#include "tests/library/graphics/unread_pixels.h"
 
 namespace graphics_test {
 namespace {
@@ -242,6 +243,14 @@ TEST_F(D3D11TargetTest, AMultisampledTargetIsResolvedWhenItStopsBeingTheTarget) 
   EXPECT_EQ(Pixels(target, 16, 16), std::vector<std::uint32_t>(256, 0u));
   ASSERT_EQ(Graphics_DrawTarget_Set(kDrawTargetBackScreen), 0);
   EXPECT_EQ(Pixels(target, 16, 16), std::vector<std::uint32_t>(256, 0xFF0A141Eu));
+}
+
+// A white pixel and a pixel that cannot be read are told apart.
+TEST_F(D3D11TargetTest, APixelThatCannotBeReadIsNoWhitePixel) {
+  StartFrontEnd(64, 48);
+  SetBackground(255, 255, 255, 255);
+  ASSERT_EQ(Graphics_D3D11_ClearDrawTarget(nullptr), 0);
+  ExpectUnreadPixelsAreNoWhitePixels(&Graphics_D3D11_GetPixel, 64);
 }
 
 // One pixel of a float target: each channel 0 at or below 0, 255 at or

@@ -291,7 +291,8 @@ TEST_F(D3D9DrawBatchTest, TheDrawSettingStepsRunInOrder) {
     if (name.rfind("draw settings: ", 0) == 0) steps.push_back(name.substr(15));
   const std::vector<std::string> expected = {
       "flags cleared", "user shaders", "lighting", "specular", "depth", "fill mode and fog", "2D settings", "setup",
-      "shade, filter, anisotropy", "culling", "texture transform", "addressing", "last flags"};
+      "shade, filter, anisotropy", "shadow-map filters", "culling", "texture transform", "addressing",
+      "last flags"};
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(g_D3D9DrawSetting2D.lastDrawFlags, f::kUseVertexColor | f::kGouraud);
   EXPECT_EQ(g_D3D9StateCache.shadeMode, d3d9::D3DSHADE_GOURAUD);

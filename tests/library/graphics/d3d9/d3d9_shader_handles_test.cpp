@@ -90,16 +90,27 @@ TEST_F(D3D9ShaderHandlesTest, ARefusedCreationLogsWhyAndLeavesTheEntry) {
 
 // The code a handle is made from ends where its size says, with no zero
 // byte after it: the device must read it, at creation and again from the
-// kept copy on a new device, up to there and no further.
-std::vector<char> CodeWithoutEndMark() {
-  return std::vector<char>(kPixelCode, kPixelCode + std::strlen(kPixelCode));
+// kept copy on a new device, up to there and no further. In the caller's
+// buffer bytes that are no shader follow the code (up to a zero byte), so
+// that a device reading past the size compiles them along and fails, in
+// any build and not only where a sanitizer guards the buffer's end.
+struct CodeInBuffer {
+  std::vector<char> bytes;
+  int size;
+};
+CodeInBuffer CodeWithoutEndMark() {
+  constexpr char kAfter[] = "\nthis is no shader";
+  CodeInBuffer code{std::vector<char>(kPixelCode, kPixelCode + std::strlen(kPixelCode)), 0};
+  code.size = static_cast<int>(code.bytes.size());
+  code.bytes.insert(code.bytes.end(), kAfter, kAfter + sizeof kAfter);
+  return code;
 }
 
 TEST_F(D3D9ShaderHandlesTest, CodeWithoutAnEndMarkMakesAShaderOnTheFirstDeviceAndTheNext) {
   ShaderHandleEntry* shader = NewEntry();
   ASSERT_NE(shader, nullptr);
-  const std::vector<char> code = CodeWithoutEndMark();
-  ASSERT_EQ(Create(shader, kShaderKindPixel, code.data(), static_cast<int>(code.size())), 0);
+  const CodeInBuffer code = CodeWithoutEndMark();
+  ASSERT_EQ(Create(shader, kShaderKindPixel, code.bytes.data(), code.size), 0);
   EXPECT_NE(shader->deviceShader, nullptr);
   ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 64, 48, 32, 0), 0);
   EXPECT_NE(shader->deviceShader, nullptr);
@@ -116,10 +127,10 @@ TEST_F(D3D9RecordedShaderHandlesTest, TheDeviceGetsTheCodeUpToItsSizeAtCreationA
   auto* shader =
       reinterpret_cast<ShaderHandleEntry*>(Handle_Lookup(Handle_Create(kHandleType_Shader, 0, -1)));
   ASSERT_NE(shader, nullptr);
-  const std::vector<char> code = CodeWithoutEndMark();
-  const ShaderCreation creation{kShaderKindPixel, shader, code.data(), static_cast<int>(code.size()), 0, 0};
+  const CodeInBuffer code = CodeWithoutEndMark();
+  const ShaderCreation creation{kShaderKindPixel, shader, code.bytes.data(), code.size, 0, 0};
   ASSERT_EQ(Graphics_D3D9_CreateShader(&creation), 0);
-  const std::string given(code.begin(), code.end());
+  const std::string given(code.bytes.data(), static_cast<std::size_t>(code.size));
   const std::string* received = d3d9::RecordingShaderCode(shader->deviceShader, true);
   ASSERT_NE(received, nullptr);
   EXPECT_EQ(*received, given);

@@ -1,7 +1,8 @@
 // Shadow maps in the Direct3D 9 draw state on the OpenGL device (llvmpipe,
 // no window): a shadow-map handle in an outside renderer's record samples
 // the map's texture, and the maps in the front end's slots sit at stages
-// 8-10, clamped and filtered linearly.
+// 8-10, clamped and filtered linearly, also after the draw's own filter
+// went to every sampler.
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,54 @@ TEST_F(D3D9ShadowMapStagesTest, TheMapsInTheSlotsSitAtStagesEightToTenClampedAnd
     EXPECT_EQ(cache.textureStages[8].texture, nullptr);
     EXPECT_EQ(cache.textureStages[10].texture, nullptr);
   }
+}
+
+// A whole hand-over of the draw state: the setup filters the maps
+// linearly, then the draw's filter goes to every sampler; the maps' stages
+// must end linear whatever that filter, and stay so at the next hand-over,
+// while a stage without a map takes the draw's filter.
+TEST_F(D3D9ShadowMapStagesTest, AWholeHandOverLeavesTheMapsLinearWhateverTheDrawsFilter) {
+  namespace f = d3d9_draw_flags;
+  const ObjectHandle first = MakeMap(64);
+  const ObjectHandle third = MakeMap(192);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(third, 0);
+  struct Case {
+    const char* name;
+    int drawMode;
+    int flags;
+    DWORD drawFilters[3];  // mag, min, mip
+  };
+  const Case cases[] = {
+      {"nearest, 2D", 0, f::kTextured | f::kTransparent, {D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_POINT}},
+      {"nearest, lit 3D", 0, f::kTextured | f::kLighting | f::kDepth3D, {D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_POINT}},
+      {"anisotropic, 2D", 2, f::kTextured, {D3DTEXF_ANISOTROPIC, D3DTEXF_ANISOTROPIC, D3DTEXF_LINEAR}},
+  };
+  const int savedMode = g_GraphicsState.drawMode;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_GraphicsState.shadowMapSlots[0] = first;
+    g_GraphicsState.shadowMapSlots[1] = 0;
+    g_GraphicsState.shadowMapSlots[2] = third;
+    g_GraphicsState.shadowMapsInUse = 2;
+    g_GraphicsState.drawMode = c.drawMode;
+    g_D3D9DrawSetting2D.settingDirty = 1;
+    for (int handOver = 0; handOver < 2; ++handOver) {
+      SCOPED_TRACE(handOver == 0 ? "the first hand-over" : "the next");
+      g_GraphicsState.stateChanged = 1;
+      Graphics_D3D9_ApplyDrawSettings(c.flags);
+      const D3D9StateCache& cache = g_D3D9StateCache;
+      for (int i = 0; i < 3; ++i) {
+        const DWORD type = D3DSAMP_MAGFILTER + static_cast<DWORD>(i);
+        EXPECT_EQ(cache.samplerStates[8][type], D3DTEXF_LINEAR) << type;
+        EXPECT_EQ(cache.samplerStates[10][type], D3DTEXF_LINEAR) << type;
+        EXPECT_EQ(cache.samplerStates[0][type], c.drawFilters[i]) << type;
+        EXPECT_EQ(cache.samplerStates[9][type], c.drawFilters[i]) << type;
+      }
+      EXPECT_EQ(cache.filterMode, c.drawMode);
+    }
+  }
+  g_GraphicsState.drawMode = savedMode;
 }
 
 }  // namespace

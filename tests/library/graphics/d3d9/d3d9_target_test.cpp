@@ -37,6 +37,7 @@
 #include "tests/library/graphics/d3d9/d3d9_target_helpers.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
+#include "tests/library/graphics/unread_pixels.h"
 #include "tests/support/fake_clock.h"
 
 namespace graphics_test {
@@ -355,6 +356,13 @@ TEST_F(D3D9TargetTest, ExtraTargetsAreBoundClearedAndEmptied) {
   g_D3D9ProgrammableShadersInUse = 0;
   EXPECT_EQ(Graphics_Hardware_SetRenderTarget(1, second, 0, 0), -1);
   g_D3D9ProgrammableShadersInUse = 1;
+}
+
+// A white pixel and a pixel that cannot be read are told apart.
+TEST_F(D3D9TargetTest, APixelThatCannotBeReadIsNoWhitePixel) {
+  SetBackground(0xFF, 0xFF, 0xFF);
+  ASSERT_EQ(Graphics_Hardware_ClearDrawTarget(nullptr), 0);
+  ExpectUnreadPixelsAreNoWhitePixels(&Graphics_D3D9_GetPixel, kTestScreenWidth);
 }
 
 // A pixel of a format that is neither 16 nor 32 bits wide reads as black

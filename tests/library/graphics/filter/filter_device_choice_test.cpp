@@ -139,8 +139,11 @@ TEST(FilterDeviceChoiceTest, WorkTexturesByPowerOfTwoSize) {
 TEST(FilterDeviceChoiceTest, GaussTapsAndEdgeFill) {
   float weights[16];
   for (int i = 0; i < 16; ++i) weights[i] = static_cast<float>(i) / 100;
+  // The taps stay between the first and the last texel centre of the
+  // rectangle read.
+  const int read[4] = {10, 6, 50, 26};
   D3D11FilterConstants across{};
-  D3D11Filter_GaussConstants(weights, 0, 128, 64, &across);
+  D3D11Filter_GaussConstants(weights, 0, 128, 64, read, &across);
   EXPECT_FLOAT_EQ(across.c[3][3], 0.15f);
   // Taps 0 and 1, then 14 and 15: k = 0, 1.5, ... 2i - 0.5.
   EXPECT_FLOAT_EQ(across.c[4][0], 0.0f);
@@ -148,13 +151,17 @@ TEST(FilterDeviceChoiceTest, GaussTapsAndEdgeFill) {
   EXPECT_FLOAT_EQ(across.c[4][3], 0.0f);
   EXPECT_FLOAT_EQ(across.c[11][0], 27.5f / 128);
   EXPECT_FLOAT_EQ(across.c[11][2], 29.5f / 128);
+  EXPECT_EQ((std::vector<float>(across.c[12], across.c[12] + 4)),
+            (std::vector<float>{10.5f / 128, 6.5f / 64, 49.5f / 128, 25.5f / 64}));
   D3D11FilterConstants down{};
-  D3D11Filter_GaussConstants(weights, 1, 128, 64, &down);
+  D3D11Filter_GaussConstants(weights, 1, 128, 64, read, &down);
   EXPECT_FLOAT_EQ(down.c[5][1], 3.5f / 64);
   EXPECT_FLOAT_EQ(down.c[5][0], 0.0f);
+  EXPECT_TRUE(down.written[12]);
   D3D11FilterConstants later{};
-  D3D11Filter_GaussConstants(weights, 2, 128, 64, &later);
+  D3D11Filter_GaussConstants(weights, 2, 128, 64, read, &later);
   EXPECT_FALSE(later.written[4]);
+  EXPECT_FALSE(later.written[12]);
 
   // A 100 x 60 rectangle blurred into a 128 x 64 work texture: source row
   // 59 over rows 60-63.

@@ -160,4 +160,12 @@ inline RuZiv::ObjectHandle DrawableGraph(int width, int height) {
   return RuZiv::Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
 }
 
+// One holding the pixels, on either path.
+inline RuZiv::ObjectHandle DrawableGraphOf(const Pixels& pixels) {
+  const RuZiv::ObjectHandle graph = DrawableGraph(pixels.width, pixels.height);
+  EXPECT_GT(graph, 0);
+  WritePixels(graph, pixels);
+  return graph;
+}
+
 }  // namespace graphics_test

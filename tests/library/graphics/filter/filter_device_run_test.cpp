@@ -6,7 +6,8 @@
 // difference of each device against the CPU, and of Direct3D 9 against
 // Direct3D 11. The destination is a plain (not drawable) graph, so every
 // device request draws into a work texture and the runner copies the
-// result over.
+// result over; a few requests work in place on a part of a graph the
+// device draws on, which takes the result by a copy between textures.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,8 @@ struct RunCase {
   std::function<int(const std::vector<ObjectHandle>& graphs, ObjectHandle destination)> request;
   // The request rewrites its source in place: that is what is compared.
   bool inPlace = false;
+  // The source is a graph the device can draw on (else a plain one).
+  bool drawableSource = false;
 };
 
 // Every pixel equal to `colour` at every third place, so that the
@@ -145,11 +148,12 @@ std::vector<RunCase> FilterCases() {
                    }});
   // In place: the device draws through a work texture and copies back; a
   // shrink leaves transparent black beside its result.
-  const auto inPlace = [&](std::string name, std::function<int(ObjectHandle)> call) {
+  const auto inPlace = [&](std::string name, std::function<int(ObjectHandle)> call, bool drawable = false) {
     cases.push_back({std::move(name) + " in place",
                      {straight},
                      [call](const std::vector<ObjectHandle>& g, ObjectHandle) { return call(g[0]); },
-                     true});
+                     true,
+                     drawable});
   };
   inPlace("Invert", [](ObjectHandle g) { return ImageFilter_Apply(g, 6); });
   inPlace("Gauss 16 power 400", [](ObjectHandle g) { return ImageFilter_Apply(g, 1, 16, 400); });
@@ -163,6 +167,39 @@ std::vector<RunCase> FilterCases() {
     Graphics_Graph_Delete(part);
     return result;
   });
+  // The blur reads its neighbours, and only those inside the rectangle:
+  // none beyond a part of a larger texture, beside a rectangle inside its
+  // graph, or around the place the result goes. A part of a graph the
+  // device draws on takes the result back by a copy between textures,
+  // which must land where the part lies in its texture.
+  const auto blurPart = [](int width) {
+    return [width](ObjectHandle g) {
+      const ObjectHandle part = Graphics_Graph_Derive(16, 6, 40, 20, g);
+      const int result = ImageFilter_Apply(part, 1, width, 900);
+      Graphics_Graph_Delete(part);
+      return result;
+    };
+  };
+  inPlace("Gauss 16 power 900 on a derived part", blurPart(16));
+  for (const int width : {8, 16, 32}) {
+    const std::string kernel = " " + std::to_string(width) + " power 900";
+    cases.push_back({"Gauss" + kernel + " of a rectangle inside its graph",
+                     {straight},
+                     [width](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                       return ImageFilter_ApplyRectTo(g[0], d, 10, 6, 50, 26, 10, 6, 1, width, 900);
+                     }});
+    cases.push_back({"Gauss" + kernel + " to a place further down",
+                     {straight},
+                     [width](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                       return ImageFilter_ApplyRectTo(g[0], d, 0, 0, 40, 20, 12, 9, 1, width, 900);
+                     }});
+    cases.push_back({"Gauss" + kernel + " of a rectangle elsewhere",
+                     {straight},
+                     [width](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                       return ImageFilter_ApplyRectTo(g[0], d, 20, 10, 60, 28, 3, 7, 1, width, 900);
+                     }});
+    inPlace("Gauss" + kernel + " on a derived part of a drawable graph", blurPart(width), true);
+  }
   return cases;
 }
 
@@ -207,7 +244,9 @@ class FilterDeviceRunTest : public FilterSystemTest {
     if (!StartSystem(path)) return results;
     for (const RunCase& c : cases) {
       std::vector<ObjectHandle> graphs;
-      for (const Pixels& p : c.inputs) graphs.push_back(PlainGraphOf(p));
+      for (const Pixels& p : c.inputs) {
+        graphs.push_back(graphs.empty() && c.drawableSource ? DrawableGraphOf(p) : PlainGraphOf(p));
+      }
       const ObjectHandle destination =
           PlainGraphOf(SolidPixels(c.inputs[0].width, c.inputs[0].height, Bgra{0, 0, 0, 0}));
       EXPECT_EQ(c.request(graphs, destination), 0) << c.name
@@ -231,13 +270,13 @@ class FilterDeviceRunTest : public FilterSystemTest {
     ASSERT_EQ(cpu.size(), cases.size());
     ASSERT_EQ(d3d11.size(), cases.size());
     ASSERT_EQ(d3d9.size(), cases.size());
-    std::printf("%-44s %22s %22s %22s\n", "kind", "D3D11 - CPU", "D3D9 - CPU", "D3D9 - D3D11");
-    std::printf("%-44s %7s %7s %6s %7s %7s %6s %7s %7s %6s\n", "", "equal", "<=1", "worst", "equal", "<=1",
+    std::printf("%-66s %22s %22s %22s\n", "kind", "D3D11 - CPU", "D3D9 - CPU", "D3D9 - D3D11");
+    std::printf("%-66s %7s %7s %6s %7s %7s %6s %7s %7s %6s\n", "", "equal", "<=1", "worst", "equal", "<=1",
                 "worst", "equal", "<=1", "worst");
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const RunCase& c = cases[i];
       const Agreement pairs[3] = {Compare(cpu[i], d3d11[i]), Compare(cpu[i], d3d9[i]), Compare(d3d11[i], d3d9[i])};
-      std::printf("%-44s", c.name.c_str());
+      std::printf("%-66s", c.name.c_str());
       for (const Agreement& a : pairs)
         std::printf(" %6.1f%% %6.1f%% %6d", 100 * a.equal, 100 * a.withinOne, a.worst);
       std::printf("\n");

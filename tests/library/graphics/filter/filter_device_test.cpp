@@ -348,9 +348,10 @@ TEST_F(FilterDeviceTest, GaussInTwoPassesGivesTheCpuPixels) {
       d3d11::ID3D11PixelShader* shader = surfaces_->Shader(D3D11Filter_GaussFile(width));
       ASSERT_NE(shader, nullptr);
       const std::vector<float> weights = GaussWeights(width, power);
+      const int whole[4] = {0, 0, kFilterWidth, kFilterHeight};
       for (int pass = 0; pass < 2; ++pass) {
         D3D11FilterConstants constants{};
-        D3D11Filter_GaussConstants(weights.data(), pass, kFilterWidth, kFilterHeight, &constants);
+        D3D11Filter_GaussConstants(weights.data(), pass, kFilterWidth, kFilterHeight, whole, &constants);
         Pass(pass == 0 ? from : work, pass == 0 ? work : to, nullptr, shader, constants, true);
       }
       ExpectNear("Gauss " + std::to_string(width) + " power " + std::to_string(power), cpu,
@@ -446,9 +447,9 @@ TEST_F(FilterDeviceTest, GaussEdgeFillRepeatsTheLastRowBlurredAcross) {
   const Surface work = surfaces_->Make(SolidPixels(128, 64, Bgra{0, 0, 0, 0}));
   d3d11::ID3D11PixelShader* shader = surfaces_->Shader(D3D11Filter_GaussFile(8));
   ASSERT_NE(shader, nullptr);
-  D3D11FilterConstants constants{};
-  D3D11Filter_GaussConstants(GaussWeights(8, 300).data(), 0, 128, 64, &constants);
   const int rect[4] = {0, 0, 100, 60};
+  D3D11FilterConstants constants{};
+  D3D11Filter_GaussConstants(GaussWeights(8, 300).data(), 0, 128, 64, rect, &constants);
   const win32::RECT area = {0, 0, 100, 60};
   UploadFilterConstants(constants);
   ASSERT_EQ(Graphics_D3D11_StretchTextureRect(from.texture, from.view, &area, work.texture, work.target, &area, 1, 0,

@@ -245,6 +245,50 @@ TEST_F(StandInWindowTest, MaximisingFillsTheWorkAreaAndRestoringGoesBack) {
   EXPECT_EQ(rect.right, 216);
 }
 
+// The system menu's size commands, left to the default procedure, size
+// the window as ShowWindow does, one after the other; the command's low
+// four bits are the system's own and do not change it.
+TEST_F(StandInWindowTest, TheDefaultProcedureCarriesOutTheSystemMenusSizeCommands) {
+  win32::HWND window = Create(win32::WS_POPUP | win32::WS_CAPTION, 0, 10, 10, 206, 129);
+  struct Step {
+    const char* name;
+    win32::WPARAM command;
+    bool zoomed;
+    bool iconic;
+    win32::WPARAM sizeKind;
+    // 0: not checked (a minimised window's client area is no size to go by).
+    int clientWidth;
+    int clientHeight;
+  };
+  const Step steps[] = {
+      {"maximise", win32::SC_MAXIMIZE, true, false, win32::SIZE_MAXIMIZED, 1024, 768 - 23},
+      {"minimise", win32::SC_MINIMIZE, true, true, win32::SIZE_MINIMIZED, 0, 0},
+      {"restore from the task bar", win32::SC_RESTORE, true, false, win32::SIZE_MAXIMIZED, 1024, 768 - 23},
+      {"restore", win32::SC_RESTORE, false, false, win32::SIZE_RESTORED, 200, 100},
+      {"maximise by the caption", win32::SC_MAXIMIZE | 2, true, false, win32::SIZE_MAXIMIZED, 1024, 768 - 23},
+      {"restore by the caption", win32::SC_RESTORE | 2, false, false, win32::SIZE_RESTORED, 200, 100},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    g_sent.clear();
+    EXPECT_EQ(win32::SendMessageA(window, win32::WM_SYSCOMMAND, s.command, 0), 0);
+    EXPECT_EQ(win32::IsZoomed(window) != 0, s.zoomed);
+    EXPECT_EQ(win32::IsIconic(window) != 0, s.iconic);
+    ASSERT_FALSE(g_sent.empty());
+    EXPECT_EQ(g_sent.back().message, win32::WM_SIZE);
+    EXPECT_EQ(g_sent.back().wParam, s.sizeKind);
+    if (s.clientWidth == 0) continue;
+    win32::RECT client{};
+    win32::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, s.clientWidth);
+    EXPECT_EQ(client.bottom, s.clientHeight);
+  }
+  win32::RECT rect{};
+  win32::GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 10);
+  EXPECT_EQ(rect.top, 10);
+}
+
 TEST_F(StandInWindowTest, DestroyingSendsItsMessagesAndEndsTheHandle) {
   win32::HWND window = Create(win32::WS_POPUP, 0, 0, 0, 10, 10);
   EXPECT_FALSE(win32::UnregisterClassA(className_.c_str(), nullptr));
