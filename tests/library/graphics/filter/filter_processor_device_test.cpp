@@ -52,8 +52,8 @@ ObjectHandle PiecedGraphOf(const Pixels& pixels, int piece) {
   return graph;
 }
 
-// A graph the device can draw on.
-ObjectHandle DrawableGraphOf(const Pixels& pixels) {
+// A graph without an alpha channel the device can draw on.
+ObjectHandle OpaqueDrawableGraphOf(const Pixels& pixels) {
   GraphCreateParams params;
   Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 0);
   const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, pixels.width, pixels.height, 0, 0, 0, 0, 0);
@@ -170,7 +170,7 @@ TEST_F(FilterProcessorDeviceTest, ARectangleAcrossPiecesIsClippedOverAnotherGrap
     const ObjectHandle source = PiecedGraphOf(PiecedPixels(), kPiece);
     ExpectPieces(source, device, 9);
     const Pixels under = OpaquePixels(48, 40, 12);
-    const ObjectHandle destination = DrawableGraphOf(under);
+    const ObjectHandle destination = OpaqueDrawableGraphOf(under);
     // Pieces' borders lie at 16 and 32 both ways: the rectangle crosses
     // them.
     EXPECT_EQ(
@@ -192,7 +192,7 @@ TEST_F(FilterProcessorDeviceTest, AGradientInSeveralPiecesMapsAGraph) {
     ExpectPieces(gradientGraph, device, 4);
     const Pixels pixels = OpaquePixels(24, 20, 13);
     const ObjectHandle source = PiecedGraphOf(pixels, 0);
-    const ObjectHandle destination = DrawableGraphOf(OpaquePixels(24, 20, 15));
+    const ObjectHandle destination = OpaqueDrawableGraphOf(OpaquePixels(24, 20, 15));
     EXPECT_EQ(ImageFilter_ApplyTo(source, destination, kImageFilter_GradientMap, gradientGraph, 0), 0);
     Pixels expected = pixels;
     for (Bgra& c : expected.data) c = gradient.at(Luma12(c) >> 12, 0);
