@@ -96,18 +96,22 @@ inline Pixels ReadGraph(RuZiv::ObjectHandle graph) {
 }
 
 class FilterSystemTest : public GraphicsTest {
+ public:
+  enum class Path { kSoftware, kDirect3D11, kDirect3D9 };
+
  protected:
   ~FilterSystemTest() override { StopSystem(); }
 
-  enum class Path { kSoftware, kDirect3D11, kDirect3D9 };
-
   // False (the test skipped) when the device path has no OpenGL context.
+  // Without `shaders` the Direct3D 9 device is an old one without
+  // programmable shaders.
   bool StartSystem(bool onDevice) { return StartSystem(onDevice ? Path::kDirect3D11 : Path::kSoftware); }
-  bool StartSystem(Path path) {
+  bool StartSystem(Path path, bool shaders = true) {
     directx::SetAvailable(directx::Interface::Direct3D11, path == Path::kDirect3D11);
     directx::SetAvailable(directx::Interface::Direct3D9, path == Path::kDirect3D9);
     d3d11::UseRecordingDevices(false);
     d3d9::UseRecordingDevices(false);
+    if (!shaders) d3d9::SetCapsProfile(d3d9::CapsProfile::FixedFunctionOnly);
     RuZiv::BaseImage_Initialize();
     RuZiv::g_GraphicsScreen.colorBits = 32;
     started_ = true;
@@ -121,7 +125,7 @@ class FilterSystemTest : public GraphicsTest {
       Skip(path);
       return false;
     }
-    EXPECT_EQ(RuZiv::g_GraphicsState.shadersAvailable, path != Path::kSoftware ? 1 : 0) << LogBytes();
+    EXPECT_EQ(RuZiv::g_GraphicsState.shadersAvailable, path != Path::kSoftware && shaders ? 1 : 0) << LogBytes();
     return true;
   }
   void StopSystem() {

@@ -13,6 +13,7 @@
 
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/convert/RzMovieFrame.h"
+#include "library/movie/RzMovieGraphics.h"
 #include "library/movie/win/RzMovieFrameKind.h"
 #include "library/movie/win/RzMovieFrameRenderer.h"
 #include "library/movie/win/RzMovieWinDs.h"
@@ -67,16 +68,20 @@ struct Renderer {
   }
 };
 
+// A device drawing with shaders of the given model, as graphics would
+// answer the movies; the answers before are put back.
 class ShaderModel {
  public:
-  explicit ShaderModel(int model) {
+  explicit ShaderModel(int model) : kept_(RuZiv::g_MovieGraphicsHooks) {
     g_Model = model;
-    RuZiv::MovieFrameRenderer_SetShaderModelQuery([] { return g_Model; });
+    RuZiv::g_MovieGraphicsHooks.shaderModel = [] { return g_Model; };
+    RuZiv::g_MovieGraphicsHooks.shadersInUse = [] { return 1; };
   }
-  ~ShaderModel() { RuZiv::MovieFrameRenderer_SetShaderModelQuery(nullptr); }
+  ~ShaderModel() { RuZiv::g_MovieGraphicsHooks = kept_; }
 
  private:
   static inline int g_Model = 0;
+  RuZiv::MovieGraphicsHooks kept_;
 };
 
 std::vector<ds::BYTE> Counting(std::size_t size, int start = 0) {
