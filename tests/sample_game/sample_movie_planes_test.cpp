@@ -30,6 +30,8 @@
 #include "library/movie/RzMovie.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
 #include "tests/library/graphics/filter/filter_device_pixels.h"
+#include "tests/library/graphics/filter/movie_plane_reference.h"
+#include "tests/library/movie/support/movie_test_clock.h"
 #include "tests/library/movie/support/theora_files.h"
 #include "tests/library/movie/theora/theora_test_support.h"
 #include "tools/sample_game/scenes/sample_glow_movie.h"
@@ -46,33 +48,13 @@ std::vector<std::uint8_t> IntroMovieFile() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// ---- The two conversions, written out from their definitions ----
+// ---- The two conversions ----
 
-// The filter's 15-bit fixed point over full-range values: Y x 32768 plus
-// 1.772, 0.344, 0.714 and 1.402 (in 32768ths) of U - 128 and V - 128.
-int Fixed15(int sum) { return sum < 0 ? 0 : sum > 255 * 32768 ? 255 : sum >> 15; }
-
-// Kind 14 over a decoded picture; with `alphaRight` kind 16: the left half,
-// its alpha the red value from the luminance half the picture to the right
-// with the chroma of the pixel itself.
+// The filter's conversion (kind 14, or 16 with `alphaRight`) of a decoded
+// picture.
 Pixels FilterReference(const movie_test::YuvPicture& p, bool alphaRight) {
-  const int width = alphaRight ? p.width / 2 : p.width;
-  const int spanX = p.width / p.chromaWidth;
-  const int spanY = p.height / p.chromaHeight;
-  Pixels out{width, p.height, {}};
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int luma = p.y[static_cast<std::size_t>(y * p.width + x)] * 32768;
-      const std::size_t c = static_cast<std::size_t>(y / spanY * p.chromaWidth + x / spanX);
-      const int u = p.u[c] - 128;
-      const int v = p.v[c] - 128;
-      int alpha = 255;
-      if (alphaRight) alpha = Fixed15(p.y[static_cast<std::size_t>(y * p.width + x + p.width / 2)] * 32768 + v * 45940);
-      out.data.push_back(Bgra{Fixed15(luma + u * 58064), Fixed15(luma - u * 11272 - v * 23396),
-                              Fixed15(luma + v * 45940), alpha});
-    }
-  }
-  return out;
+  return graphics_test::MoviePlaneFilterReference(
+      {p.width, p.height, p.chromaWidth, p.chromaHeight, p.y.data(), p.u.data(), p.v.data()}, alphaRight);
 }
 
 // The decoder's own studio-range conversion (movie_test::ExpectedPixels);
@@ -92,24 +74,7 @@ Pixels DecoderReference(const movie_test::YuvPicture& p, bool alphaRight) {
   return out;
 }
 
-// The largest difference of any channel at any pixel; an opaque movie's
-// graph keeps no alpha, so its alpha is not compared.
-int WorstDifference(const Pixels& got, const Pixels& want, bool withAlpha) {
-  if (got.width != want.width || got.height != want.height || got.data.size() != want.data.size()) return 256;
-  int worst = 0;
-  for (std::size_t i = 0; i < got.data.size(); ++i) {
-    const Bgra& a = got.data[i];
-    const Bgra& b = want.data[i];
-    worst = std::max({worst, std::abs(a.b - b.b), std::abs(a.g - b.g), std::abs(a.r - b.r),
-                      withAlpha ? std::abs(a.a - b.a) : 0});
-  }
-  return worst;
-}
-
 // ---- Playing ----
-
-std::uint64_t g_MovieNow = 0;
-std::uint64_t MovieNow() { return g_MovieNow; }
 
 // What a play ran and showed.
 struct Play {
@@ -147,8 +112,8 @@ struct Route {
 class SampleMoviePlanesTest : public graphics_test::FilterSystemTest {
  protected:
   SampleMoviePlanesTest() {
-    g_MovieNow = 1000000;
-    RuZiv::Movie_SetClock(&MovieNow);
+    movie_test::g_Now = 1000000;
+    RuZiv::Movie_SetClock(&movie_test::Now);
   }
   ~SampleMoviePlanesTest() override {
     StopSystem();
@@ -207,7 +172,7 @@ class SampleMoviePlanesTest : public graphics_test::FilterSystemTest {
         shown = now;
         // Every fifth frame is read back: reading is slow on llvmpipe.
         if (play.frames++ % 5 == 0) {
-          const int worst = WorstDifference(graphics_test::ReadGraph(graph),
+          const int worst = graphics_test::LargestPixelDifference(graphics_test::ReadGraph(graph),
                                             expected(movie->Decoder->CurrentDataFrame), withAlpha);
           if (worst > play.worst) {
             play.worst = worst;
@@ -215,7 +180,7 @@ class SampleMoviePlanesTest : public graphics_test::FilterSystemTest {
           }
         }
       }
-      g_MovieNow += 16667;
+      movie_test::g_Now += 16667;
     }
     RuZiv::g_SystemWin.started = 0;
     RuZiv::CallTrace_SetRecording(false);

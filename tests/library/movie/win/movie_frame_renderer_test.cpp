@@ -18,6 +18,7 @@
 #include "library/movie/win/RzMovieFrameRenderer.h"
 #include "library/movie/win/RzMovieWinDs.h"
 #include "platform/dshow/base_classes.h"
+#include "tests/library/movie/support/renderer_media_type.h"
 #include "tests/support/deadline.h"
 
 namespace {
@@ -25,48 +26,8 @@ namespace {
 using RuZiv::MovieFrameRenderer;
 namespace ds = dshow;
 
-// A video-info media type; for RGB8 the colour table follows the header.
-struct MediaType {
-  ds::AM_MEDIA_TYPE type{};
-  std::vector<ds::BYTE> format;
-
-  MediaType(const ds::GUID& subtype, int width, int height, const ds::GUID& major = ds::MEDIATYPE_Video,
-            const ds::GUID& formatType = ds::FORMAT_VideoInfo, std::size_t extra = 0) {
-    ds::VIDEOINFOHEADER info{};
-    info.bmiHeader.biSize = sizeof(ds::BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    format.resize(sizeof(info) + extra);
-    std::memcpy(format.data(), &info, sizeof(info));
-    type.majortype = major;
-    type.subtype = subtype;
-    type.formattype = formatType;
-    type.cbFormat = static_cast<ds::ULONG>(format.size());
-    type.pbFormat = format.data();
-  }
-};
-
-// The filter with its own reference, released at the end.
-struct Renderer {
-  MovieFrameRenderer* filter = RuZiv::MovieFrameRenderer_Create(nullptr, nullptr);
-  ~Renderer() { filter->Release(); }
-  MovieFrameRenderer* operator->() const { return filter; }
-
-  // Checks and sets the type, as a connection does.
-  void Connect(const MediaType& media) {
-    ASSERT_EQ(filter->CheckMediaType(&media.type), win32::S_OK);
-    ASSERT_EQ(filter->SetMediaType(&media.type), win32::S_OK);
-  }
-  ds::HRESULT Render(std::vector<ds::BYTE> bytes) {
-    auto* sample = new ds::MediaSample(std::move(bytes));
-    const ds::HRESULT result = filter->DoRenderSample(sample);
-    sample->Release();
-    return result;
-  }
-  std::vector<std::uint8_t> Frame() const {
-    return {filter->FrameBuffer, filter->FrameBuffer + filter->FramePitch * filter->FrameHeight};
-  }
-};
+using movie_test::MediaType;
+using movie_test::Renderer;
 
 // A device drawing with shaders of the given model, as graphics would
 // answer the movies; the answers before are put back.
