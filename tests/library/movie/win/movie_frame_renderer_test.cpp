@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -13,12 +14,12 @@
 
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/convert/RzMovieFrame.h"
-#include "library/movie/RzMovieGraphics.h"
 #include "library/movie/win/RzMovieFrameKind.h"
 #include "library/movie/win/RzMovieFrameRenderer.h"
 #include "library/movie/win/RzMovieWinDs.h"
 #include "platform/dshow/base_classes.h"
 #include "tests/library/movie/support/renderer_media_type.h"
+#include "tests/library/movie/support/scoped_movie_graphics.h"
 #include "tests/support/deadline.h"
 
 namespace {
@@ -29,21 +30,7 @@ namespace ds = dshow;
 using movie_test::MediaType;
 using movie_test::Renderer;
 
-// A device drawing with shaders of the given model, as graphics would
-// answer the movies; the answers before are put back.
-class ShaderModel {
- public:
-  explicit ShaderModel(int model) : kept_(RuZiv::g_MovieGraphicsHooks) {
-    g_Model = model;
-    RuZiv::g_MovieGraphicsHooks.shaderModel = [] { return g_Model; };
-    RuZiv::g_MovieGraphicsHooks.shadersInUse = [] { return 1; };
-  }
-  ~ShaderModel() { RuZiv::g_MovieGraphicsHooks = kept_; }
-
- private:
-  static inline int g_Model = 0;
-  RuZiv::MovieGraphicsHooks kept_;
-};
+using ShaderModel = movie_test::ScopedMovieGraphics;
 
 std::vector<ds::BYTE> Counting(std::size_t size, int start = 0) {
   std::vector<ds::BYTE> bytes(size);
@@ -306,6 +293,44 @@ TEST_F(MovieFrameRendererTest, HandsTheNewestFrameOverOnceThroughTheCallback) {
   EXPECT_EQ(movie.record.WinFrameImage.format.colorBits, 24);
   // The movie's pixels are its own, not the filter's.
   EXPECT_NE(movie.record.WinFrameImage.pixels, renderer->FrameBuffer);
+}
+
+// A device whose shaders turn planes into colour, but whose plane graphs
+// cannot be made: the hand-over converts the planes it took into the frame
+// image, so the callback gets the newest picture and not the first one,
+// which is all the filter made its RGB frame of.
+TEST_F(MovieFrameRendererTest, PlanesThePlaneGraphsCannotTakeReachTheCallbackConverted) {
+  ShaderModel shaders(300);
+  shaders.RefusePlaneGraphs();
+  constexpr int kWidth = 8;
+  constexpr int kHeight = 4;
+  g_Calls = 0;
+  Renderer renderer;
+  renderer.Connect(MediaType(ds::MEDIASUBTYPE_YV12, kWidth, kHeight));
+  ASSERT_NE(renderer->PlaneBuffer, nullptr);
+  HandOverMovie movie(renderer.filter);
+  movie.record.FrameCallback = &RememberFrame;
+  const std::size_t size = kWidth * kHeight * 3 / 2;
+  const std::vector<ds::BYTE> second = Counting(size, 90);
+  ASSERT_EQ(renderer.Render(Counting(size, 3)), win32::S_OK);
+  RuZiv::Movie_Win_HandOverFrame(&movie.record);
+  ASSERT_EQ(renderer.Render(second), win32::S_OK);
+  RuZiv::Movie_Win_HandOverFrame(&movie.record);
+  EXPECT_EQ(g_Calls, 2);
+  EXPECT_EQ(movie.record.YPlaneGraph, -1);
+  EXPECT_EQ(movie.record.UVPlaneGraph, -1);
+  RuZiv::BaseImage expected{};
+  ASSERT_EQ(RuZiv::BaseImage_CreateXRGB8(kWidth, kHeight, &expected), 0);
+  RuZiv::MovieFrame_YuvToRgbKind2(second.data(), kWidth, kHeight, &expected);
+  const RuZiv::BaseImage& image = movie.record.WinFrameImage;
+  ASSERT_EQ(image.width, kWidth);
+  ASSERT_EQ(image.height, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    EXPECT_TRUE(std::equal(image.pixels + y * image.pitch, image.pixels + y * image.pitch + kWidth * 4,
+                           expected.pixels + y * expected.pitch))
+        << "row " << y;
+  }
+  RuZiv::BaseImage_Release(&expected);
 }
 
 std::atomic<std::uint64_t> g_Sum{0};
