@@ -194,9 +194,11 @@ class SampleMoviePlanesTest : public graphics_test::FilterSystemTest {
     return play;
   }
 
-  // Plays the movie on the route and checks what it ran and showed.
+  // Plays the movie on the route and checks what it ran and showed: its
+  // frames against the route's reference conversion, or `against` (one
+  // picture per data frame) when given.
   void PlayOnRoute(const Route& route, const std::vector<std::uint8_t>& file, bool alphaRight, int draws,
-                   int expectedFrames) {
+                   int expectedFrames, const std::vector<Pixels>* against = nullptr) {
     SCOPED_TRACE(route.name);
     if (!Start(route)) return;
     const std::vector<movie_test::YuvPicture> pictures = movie_test::ReferenceTheoraDecode(file);
@@ -205,6 +207,7 @@ class SampleMoviePlanesTest : public graphics_test::FilterSystemTest {
     ASSERT_GE(graph, 0);
     const auto expected = [&](int dataFrame) {
       const movie_test::YuvPicture& picture = pictures.at(static_cast<std::size_t>(dataFrame));
+      if (against != nullptr) return against->at(static_cast<std::size_t>(dataFrame));
       return route.planeKind != 0 ? FilterReference(picture, alphaRight) : DecoderReference(picture, alphaRight);
     };
     const Play play =
@@ -254,20 +257,56 @@ TEST_F(SampleMoviePlanesTest, TheIntroMovieTakesEachRouteWithItsOwnConversion) {
   for (const Route& route : kOpaqueRoutes) PlayOnRoute(route, file, false, 200, sample_game::kIntroMovieFrames + 1);
 }
 
+// The glow movie's routes through the filter's alpha form.
+const Route kAlphaPlaneRoutes[] = {
+    {"Direct3D 11: planes through the alpha filter", Path::kDirect3D11, true, false, RuZiv::kImageFilter_Y2uv1ToRgb_RRA,
+     2},
+    {"Direct3D 9: planes through the alpha filter", Path::kDirect3D9, true, false, RuZiv::kImageFilter_Y2uv1ToRgb_RRA,
+     2},
+};
+
+// 2 s of the glow movie at 12 frames a second: 130 draws reach the end.
+constexpr int kGlowMovieDraws = 130;
+
 // The glow movie carries its alpha in its right half: the graph is half as
 // wide, and on the devices the filter's alpha form (kind 16) draws it.
 TEST_F(SampleMoviePlanesTest, AMovieWithItsAlphaOnTheRightTakesEachRoute) {
   const std::vector<std::uint8_t> file = sample_game::MakeGlowMovie();
-  const Route routes[] = {
-      {"Direct3D 11: planes through the alpha filter", Path::kDirect3D11, true, false,
-       RuZiv::kImageFilter_Y2uv1ToRgb_RRA, 2},
-      {"Direct3D 9: planes through the alpha filter", Path::kDirect3D9, true, false,
-       RuZiv::kImageFilter_Y2uv1ToRgb_RRA, 2},
+  const Route imageRoutes[] = {
       {"software: the decoder's conversion", Path::kSoftware, true, false, 0, 0},
       {"Direct3D 11, kept to the base image: the decoder's conversion", Path::kDirect3D11, true, true, 0, 0},
   };
-  // 2 s at 12 frames a second: 130 draws reach the end.
-  for (const Route& route : routes) PlayOnRoute(route, file, true, 130, sample_game::kGlowMovieFrames + 1);
+  for (const Route& route : kAlphaPlaneRoutes)
+    PlayOnRoute(route, file, true, kGlowMovieDraws, sample_game::kGlowMovieFrames + 1);
+  for (const Route& route : imageRoutes)
+    PlayOnRoute(route, file, true, kGlowMovieDraws, sample_game::kGlowMovieFrames + 1);
+}
+
+// The filter's alpha form run by the software path over the same planes
+// (graphs of 32-bit pixels there, holding their values in their first
+// bytes): the devices draw each frame within 2 of it.
+TEST_F(SampleMoviePlanesTest, TheDevicesAlphaFormMatchesTheSoftwarePathsFilter) {
+  const std::vector<std::uint8_t> file = sample_game::MakeGlowMovie();
+  const std::vector<movie_test::YuvPicture> pictures = movie_test::ReferenceTheoraDecode(file);
+  std::vector<Pixels> software;
+  ASSERT_TRUE(StartSystem(Path::kSoftware));
+  for (const movie_test::YuvPicture& p : pictures) {
+    Pixels luma{p.width, p.height, {}};
+    for (const std::uint8_t y : p.y) luma.data.push_back(Bgra{y, y, y, 255});
+    Pixels chroma{p.chromaWidth, p.chromaHeight, {}};
+    for (std::size_t i = 0; i < p.u.size(); ++i) chroma.data.push_back(Bgra{p.u[i], p.v[i], 0, 255});
+    const ObjectHandle lumaGraph = graphics_test::GraphOf(luma);
+    const ObjectHandle chromaGraph = graphics_test::GraphOf(chroma);
+    const ObjectHandle frame = graphics_test::AlphaGraph(p.width / 2, p.height);
+    ASSERT_EQ(RuZiv::ImageFilter_ApplyRectTo(lumaGraph, frame, 0, 0, p.width / 2, p.height, 0, 0,
+                                             RuZiv::kImageFilter_Y2uv1ToRgb_RRA, chromaGraph),
+              0);
+    software.push_back(graphics_test::ReadGraph(frame));
+    for (const ObjectHandle graph : {lumaGraph, chromaGraph, frame}) RuZiv::Graphics_Graph_Delete(graph);
+  }
+  StopSystem();
+  for (const Route& route : kAlphaPlaneRoutes)
+    PlayOnRoute(route, file, true, kGlowMovieDraws, sample_game::kGlowMovieFrames + 1, &software);
 }
 
 }  // namespace movie_planes_test

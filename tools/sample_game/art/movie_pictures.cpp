@@ -46,4 +46,18 @@ void CanvasToYuv(const Canvas& canvas, movie_test::YuvPicture& picture) {
   }
 }
 
+std::vector<std::uint8_t> EncodeDrawnMovie(const DrawnMovie& movie, const std::function<Canvas(int)>& draw) {
+  movie_test::TheoraFileOptions options;
+  options.width = movie.width;
+  options.height = movie.height;
+  options.frames = movie.frames;
+  options.fpsNumerator = static_cast<std::uint32_t>(movie.framesPerSecond);
+  options.keyframeInterval = movie.framesPerSecond;
+  options.framesPerPage = movie.framesPerPage;
+  options.quality = movie.quality;
+  options.serial = movie.serial;
+  return movie_test::EncodeTheoraFile(
+      options, [&draw](int index, movie_test::YuvPicture& picture) { CanvasToYuv(draw(index), picture); });
+}
+
 }  // namespace sample_game

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "tests/library/movie/support/theora_files.h"
 #include "tools/sample_game/art/movie_pictures.h"
 
 namespace sample_game {
@@ -56,18 +55,9 @@ Canvas DrawGlowMovieFrame(int index) {
 }
 
 std::vector<std::uint8_t> MakeGlowMovie() {
-  movie_test::TheoraFileOptions options;
-  options.width = 2 * kGlowMovieWidth;
-  options.height = kGlowMovieHeight;
-  options.frames = kGlowMovieFrames;
-  options.fpsNumerator = kGlowMovieFramesPerSecond;
-  options.keyframeInterval = kGlowMovieFramesPerSecond;
-  options.framesPerPage = kGlowMovieFramesPerSecond / 2;
-  options.quality = 48;
-  options.serial = kSerialOfGlow;
-  return movie_test::EncodeTheoraFile(options, [](int index, movie_test::YuvPicture& picture) {
-    CanvasToYuv(ColourAndAlpha(DrawGlowMovieFrame(index)), picture);
-  });
+  return EncodeDrawnMovie({2 * kGlowMovieWidth, kGlowMovieHeight, kGlowMovieFrames, kGlowMovieFramesPerSecond,
+                           kGlowMovieFramesPerSecond / 2, 48, kSerialOfGlow},
+                          [](int index) { return ColourAndAlpha(DrawGlowMovieFrame(index)); });
 }
 
 }  // namespace sample_game

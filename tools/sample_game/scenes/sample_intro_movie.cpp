@@ -110,18 +110,10 @@ Canvas DrawIntroMovieFrame(int index) {
 }
 
 std::vector<std::uint8_t> MakeIntroMovie() {
-  movie_test::TheoraFileOptions options;
-  options.width = kIntroMovieWidth;
-  options.height = kIntroMovieHeight;
-  options.frames = kIntroMovieFrames;
-  options.fpsNumerator = kIntroMovieFramesPerSecond;
-  options.keyframeInterval = kIntroMovieFramesPerSecond;
-  options.framesPerPage = kIntroMovieFramesPerSecond / 3;
-  options.quality = 40;
-  options.serial = kSerialOfPictures;
-  const std::vector<std::uint8_t> pictures = movie_test::EncodeTheoraFile(
-      options,
-      [](int index, movie_test::YuvPicture& picture) { CanvasToYuv(DrawIntroMovieFrame(index), picture); });
+  const std::vector<std::uint8_t> pictures =
+      EncodeDrawnMovie({kIntroMovieWidth, kIntroMovieHeight, kIntroMovieFrames, kIntroMovieFramesPerSecond,
+                        kIntroMovieFramesPerSecond / 3, 40, kSerialOfPictures},
+                       &DrawIntroMovieFrame);
   return movie_test::MuxOggStreams(pictures, EncodeOggVorbis(IntroTone(), 0.1f));
 }
 
