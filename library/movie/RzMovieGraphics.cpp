@@ -11,7 +11,8 @@ constexpr int kPlaneShaderModel = 200;
 
 // Makes the plane graph when *graph is -1, then writes the plane into it.
 int WritePlaneGraph(ObjectHandle* graph, const MoviePlane& plane, int async) {
-  if (g_MovieGraphicsHooks.makePlaneGraph == nullptr || g_MovieGraphicsHooks.writePlaneGraph == nullptr) return -1;
+  if (g_MovieGraphicsHooks.makePlaneGraph == nullptr || g_MovieGraphicsHooks.writePlaneGraph == nullptr)
+    return -1;
   if (*graph < 0) {
     *graph = g_MovieGraphicsHooks.makePlaneGraph(plane.width, plane.height, plane.channels, async);
     if (*graph < 0) {

@@ -132,7 +132,8 @@ class SampleMoviePlanesTest : public graphics_test::FilterSystemTest {
     StopSystem();
   }
 
-  static ObjectHandle LoadMovieGraph(const std::vector<std::uint8_t>& file, const RuZiv::MovieOpenOptions& options) {
+  static ObjectHandle LoadMovieGraph(const std::vector<std::uint8_t>& file,
+                                     const RuZiv::MovieOpenOptions& options) {
     RuZiv::GraphLoadRequest settings;
     RuZiv::Graphics_GraphLoadRequest_Init(&settings);
     settings.movieOpenOptions = options;
@@ -172,8 +173,8 @@ class SampleMoviePlanesTest : public graphics_test::FilterSystemTest {
         shown = now;
         // Every fifth frame is read back: reading is slow on llvmpipe.
         if (play.frames++ % 5 == 0) {
-          const int worst = graphics_test::LargestPixelDifference(graphics_test::ReadGraph(graph),
-                                            expected(movie->Decoder->CurrentDataFrame), withAlpha);
+          const int worst = graphics_test::LargestPixelDifference(
+              graphics_test::ReadGraph(graph), expected(movie->Decoder->CurrentDataFrame), withAlpha);
           if (worst > play.worst) {
             play.worst = worst;
             play.worstFrame = now;
@@ -187,7 +188,8 @@ class SampleMoviePlanesTest : public graphics_test::FilterSystemTest {
     const std::vector<std::string> calls = RuZiv::CallTrace_Get();
     for (const std::string& call : calls) {
       if (call.rfind("ImageFilter_Run ", 0) != 0) continue;
-      ++(call == "ImageFilter_Run filter " + std::to_string(filterKind) ? play.filterRuns : play.otherFilterRuns);
+      ++(call == "ImageFilter_Run filter " + std::to_string(filterKind) ? play.filterRuns
+                                                                        : play.otherFilterRuns);
     }
     play.conversions = Count(calls, "Theora_ConvertFrame");
     RuZiv::Graphics_Graph_Delete(target);
@@ -208,11 +210,12 @@ class SampleMoviePlanesTest : public graphics_test::FilterSystemTest {
     const auto expected = [&](int dataFrame) {
       const movie_test::YuvPicture& picture = pictures.at(static_cast<std::size_t>(dataFrame));
       if (against != nullptr) return against->at(static_cast<std::size_t>(dataFrame));
-      return route.planeKind != 0 ? FilterReference(picture, alphaRight) : DecoderReference(picture, alphaRight);
+      return route.planeKind != 0 ? FilterReference(picture, alphaRight)
+                                  : DecoderReference(picture, alphaRight);
     };
-    const Play play =
-        PlayAndCompare(graph, draws, alphaRight ? RuZiv::kImageFilter_Y2uv1ToRgb_RRA : RuZiv::kImageFilter_Y2uv1ToRgb,
-                       alphaRight, expected);
+    const Play play = PlayAndCompare(
+        graph, draws, alphaRight ? RuZiv::kImageFilter_Y2uv1ToRgb_RRA : RuZiv::kImageFilter_Y2uv1ToRgb,
+        alphaRight, expected);
     EXPECT_EQ(play.frames, expectedFrames);
     EXPECT_LE(play.worst, route.within) << "frame " << play.worstFrame;
     EXPECT_EQ(play.otherFilterRuns, 0);
@@ -239,8 +242,10 @@ using Path = graphics_test::FilterSystemTest::Path;
 // filter within 2 of its reference (llvmpipe's rounding of the texel
 // reads), the decoder's own conversion exactly.
 const Route kOpaqueRoutes[] = {
-    {"Direct3D 11: planes through the filter", Path::kDirect3D11, true, false, RuZiv::kImageFilter_Y2uv1ToRgb, 2},
-    {"Direct3D 9: planes through the filter", Path::kDirect3D9, true, false, RuZiv::kImageFilter_Y2uv1ToRgb, 2},
+    {"Direct3D 11: planes through the filter", Path::kDirect3D11, true, false, RuZiv::kImageFilter_Y2uv1ToRgb,
+     2},
+    {"Direct3D 9: planes through the filter", Path::kDirect3D9, true, false, RuZiv::kImageFilter_Y2uv1ToRgb,
+     2},
     {"software: the decoder's conversion", Path::kSoftware, true, false, 0, 0},
     {"Direct3D 9 without shader model 2: the decoder's conversion", Path::kDirect3D9, false, false, 0, 0},
     {"Direct3D 11, kept to the base image: the decoder's conversion", Path::kDirect3D11, true, true, 0, 0},
@@ -254,15 +259,16 @@ const Route kOpaqueRoutes[] = {
 TEST_F(SampleMoviePlanesTest, TheIntroMovieTakesEachRouteWithItsOwnConversion) {
   const std::vector<std::uint8_t> file = IntroMovieFile();
   ASSERT_FALSE(file.empty());
-  for (const Route& route : kOpaqueRoutes) PlayOnRoute(route, file, false, 200, sample_game::kIntroMovieFrames + 1);
+  for (const Route& route : kOpaqueRoutes)
+    PlayOnRoute(route, file, false, 200, sample_game::kIntroMovieFrames + 1);
 }
 
 // The glow movie's routes through the filter's alpha form.
 const Route kAlphaPlaneRoutes[] = {
-    {"Direct3D 11: planes through the alpha filter", Path::kDirect3D11, true, false, RuZiv::kImageFilter_Y2uv1ToRgb_RRA,
-     2},
-    {"Direct3D 9: planes through the alpha filter", Path::kDirect3D9, true, false, RuZiv::kImageFilter_Y2uv1ToRgb_RRA,
-     2},
+    {"Direct3D 11: planes through the alpha filter", Path::kDirect3D11, true, false,
+     RuZiv::kImageFilter_Y2uv1ToRgb_RRA, 2},
+    {"Direct3D 9: planes through the alpha filter", Path::kDirect3D9, true, false,
+     RuZiv::kImageFilter_Y2uv1ToRgb_RRA, 2},
 };
 
 // 2 s of the glow movie at 12 frames a second: 130 draws reach the end.

@@ -288,7 +288,8 @@ int ImageFilter_Run(int isBlend, ObjectHandle source, ObjectHandle blendSource, 
   // Noted for the tests that follow which way movie frames and other
   // images reach their graphs.
   if (CallTrace_IsRecording()) {
-    const std::string name = (isBlend != 0 ? "ImageFilter_Run blend " : "ImageFilter_Run filter ") + std::to_string(kind);
+    const std::string name =
+        (isBlend != 0 ? "ImageFilter_Run blend " : "ImageFilter_Run filter ") + std::to_string(kind);
     CallTrace_Record(name.c_str());
   }
 

@@ -40,8 +40,8 @@ int FirstValueByte(bool keepsChannels) { return keepsChannels ? 2 : 0; }
 
 // Converts the work images; `origin` is the source rectangle's top-left in
 // the source graph, whose full size the chroma blocks are measured against.
-void ConvertPixels(ImageFilterRun* run, const BaseImage& chroma, bool chromaChannels, int fullWidth, int fullHeight,
-                   const int* origin, bool alphaHalf) {
+void ConvertPixels(ImageFilterRun* run, const BaseImage& chroma, bool chromaChannels, int fullWidth,
+                   int fullHeight, const int* origin, bool alphaHalf) {
   const int spanX = BlockSpan(chroma.width, fullWidth);
   const int spanY = BlockSpan(chroma.height, fullHeight);
   const int alphaOffset = 4 * (fullWidth / 2);
@@ -97,8 +97,8 @@ int ImageFilter_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph) {
     ImageFilter_Abandon(run);
     return -1;
   }
-  ConvertPixels(run, chroma, ImageFilter_PlaneKeepsChannels(Graphics_Graph_Lookup(uvGraph)), fullWidth, fullHeight,
-                rect, alphaHalf);
+  ConvertPixels(run, chroma, ImageFilter_PlaneKeepsChannels(Graphics_Graph_Lookup(uvGraph)), fullWidth,
+                fullHeight, rect, alphaHalf);
   BaseImage_Release(&chroma);
   return ImageFilter_End(run);
 }

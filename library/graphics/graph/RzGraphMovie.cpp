@@ -62,7 +62,8 @@ void SplitFrame(const BaseImage& frame, BaseImage* colour, BaseImage* alpha) {
 // A frame held as a luma graph and a graph of its chroma pairs, turned
 // into colour on the device straight into the graph; with the alpha in
 // the right half, the left half's colour with that alpha.
-int ConvertPlanesIntoGraph(const MovieHandleData* movie, ObjectHandle y, ObjectHandle uv, ObjectHandle handle) {
+int ConvertPlanesIntoGraph(const MovieHandleData* movie, ObjectHandle y, ObjectHandle uv,
+                           ObjectHandle handle) {
   if (movie->AlphaInRightHalf != 0) {
     return ImageFilter_ApplyRectTo(y, handle, 0, 0, movie->Width / 2, movie->Height, 0, 0,
                                    kImageFilter_Y2uv1ToRgb_RRA, uv);
@@ -74,7 +75,8 @@ int ConvertPlanesIntoGraph(const MovieHandleData* movie, ObjectHandle y, ObjectH
 // a hardware graph: through the plane graphs when the movie has them, else
 // written from the frame image.
 int WriteFrameToHardwareGraph(MovieHandleData* movie, GraphHandleData* graph, ObjectHandle handle) {
-  if (movie->YPlaneGraph >= 0) return ConvertPlanesIntoGraph(movie, movie->YPlaneGraph, movie->UVPlaneGraph, handle);
+  if (movie->YPlaneGraph >= 0)
+    return ConvertPlanesIntoGraph(movie, movie->YPlaneGraph, movie->UVPlaneGraph, handle);
   const BaseImage* frame = movie->FrameImage;
   if (frame == nullptr || frame->pixels == nullptr) return 0;
   BaseImage colour = *frame;
@@ -92,8 +94,8 @@ int CopyFrameToHardwareGraph(MovieHandleData* movie, GraphHandleData* graph, Obj
   // The planes go through a pixel shader on the device; a movie that keeps
   // to the base image never makes them.
   bool planes = surface == nullptr && Movie_PlanesOnDevice() && movie->NoYuvPlanes == 0;
-  int fetched =
-      Theora_FetchFrame(decoder, surface == nullptr && !planes ? 1 : 0, planes ? 1 : 0, surface != nullptr ? 1 : 0, 0);
+  int fetched = Theora_FetchFrame(decoder, surface == nullptr && !planes ? 1 : 0, planes ? 1 : 0,
+                                  surface != nullptr ? 1 : 0, 0);
   if (planes && Theora_GetYPlaneGraph(decoder) < 0) {
     // The plane graphs could not be made: the frame goes as an image.
     planes = false;
@@ -106,7 +108,8 @@ int CopyFrameToHardwareGraph(MovieHandleData* movie, GraphHandleData* graph, Obj
   }
   movie->FrameDelivered = 1;
   if (planes) {
-    return ConvertPlanesIntoGraph(movie, Theora_GetYPlaneGraph(decoder), Theora_GetUVPlaneGraph(decoder), handle);
+    return ConvertPlanesIntoGraph(movie, Theora_GetYPlaneGraph(decoder), Theora_GetUVPlaneGraph(decoder),
+                                  handle);
   }
   return WriteFrameToHardwareGraph(movie, graph, handle);
 }

@@ -26,8 +26,8 @@ ObjectHandle MakePlaneGraph(int width, int height, int channels, int async) {
 }
 
 int WritePlaneGraph(ObjectHandle graph, const BaseImage* plane, int async) {
-  return Graphics_Graph_WriteImageRect(0, 0, plane->width, plane->height, 0, 0, graph, plane, nullptr, 0, 0, 0,
-                                       async);
+  return Graphics_Graph_WriteImageRect(0, 0, plane->width, plane->height, 0, 0, graph, plane, nullptr, 0, 0,
+                                       0, async);
 }
 
 int InstallMovieGraphicsHooks() {

@@ -35,8 +35,9 @@ int MovieFrame_YuvToRgbKind7(const std::uint8_t* frame, int width, int height, B
 // arithmetic. Each pair covers the block of luma samples its share of
 // the frame gives (width / chromaWidth across, height / chromaHeight
 // down); pixels past the last whole block take the plane's edge.
-int MovieFrame_PlanesToRgb(const std::uint8_t* luma, int lumaPitch, const std::uint8_t* chroma, int chromaPitch,
-                           int chromaWidth, int chromaHeight, int width, int height, BaseImage* image);
+int MovieFrame_PlanesToRgb(const std::uint8_t* luma, int lumaPitch, const std::uint8_t* chroma,
+                           int chromaPitch, int chromaWidth, int chromaHeight, int width, int height,
+                           BaseImage* image);
 
 // The luma buffer gets width x height bytes (pitch width). The chroma
 // buffer gets U, V pairs: kinds 2 and 3 width / 2 pairs in rows of `width`

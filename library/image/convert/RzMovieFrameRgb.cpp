@@ -104,8 +104,9 @@ int MovieFrame_YuvToRgbKind6(const std::uint8_t* frame, int width, int height, B
   return 0;
 }
 
-int MovieFrame_PlanesToRgb(const std::uint8_t* luma, int lumaPitch, const std::uint8_t* chroma, int chromaPitch,
-                           int chromaWidth, int chromaHeight, int width, int height, BaseImage* image) {
+int MovieFrame_PlanesToRgb(const std::uint8_t* luma, int lumaPitch, const std::uint8_t* chroma,
+                           int chromaPitch, int chromaWidth, int chromaHeight, int width, int height,
+                           BaseImage* image) {
   if (chromaWidth <= 0 || chromaHeight <= 0 || width <= 0 || height <= 0) return 0;
   const int spanX = std::max(1, width / chromaWidth);
   const int spanY = std::max(1, height / chromaHeight);

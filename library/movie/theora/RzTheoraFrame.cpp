@@ -98,20 +98,22 @@ int Theora_WritePlanes(const TheoraStockFrame* frame, int pictureX, int pictureY
   height = std::min(height, frame->lumaHeight - pictureY);
   // The chroma of the picture region, at the chroma plane's own scale (a
   // half for 4:2:0); an odd offset starts at the pair that covers it.
-  const int chromaX = static_cast<int>(static_cast<std::int64_t>(pictureX) * frame->chromaWidth / frame->lumaWidth);
+  const int chromaX =
+      static_cast<int>(static_cast<std::int64_t>(pictureX) * frame->chromaWidth / frame->lumaWidth);
   const int chromaY =
       static_cast<int>(static_cast<std::int64_t>(pictureY) * frame->chromaHeight / frame->lumaHeight);
-  const int chromaWidth = std::min(
-      static_cast<int>(static_cast<std::int64_t>(width) * frame->chromaWidth / frame->lumaWidth),
-      frame->chromaWidth - chromaX);
-  const int chromaHeight = std::min(
-      static_cast<int>(static_cast<std::int64_t>(height) * frame->chromaHeight / frame->lumaHeight),
-      frame->chromaHeight - chromaY);
+  const int chromaWidth =
+      std::min(static_cast<int>(static_cast<std::int64_t>(width) * frame->chromaWidth / frame->lumaWidth),
+               frame->chromaWidth - chromaX);
+  const int chromaHeight =
+      std::min(static_cast<int>(static_cast<std::int64_t>(height) * frame->chromaHeight / frame->lumaHeight),
+               frame->chromaHeight - chromaY);
   if (width <= 0 || height <= 0 || chromaWidth <= 0 || chromaHeight <= 0) return -1;
-  const MoviePlane luma{frame->luma + static_cast<std::ptrdiff_t>(pictureY) * frame->lumaPitch + pictureX, width,
-                        height, frame->lumaPitch, 1};
-  const MoviePlane chroma{frame->chroma + static_cast<std::ptrdiff_t>(chromaY) * frame->chromaPitch + chromaX * 2,
-                          chromaWidth, chromaHeight, frame->chromaPitch, 2};
+  const MoviePlane luma{frame->luma + static_cast<std::ptrdiff_t>(pictureY) * frame->lumaPitch + pictureX,
+                        width, height, frame->lumaPitch, 1};
+  const MoviePlane chroma{
+      frame->chroma + static_cast<std::ptrdiff_t>(chromaY) * frame->chromaPitch + chromaX * 2, chromaWidth,
+      chromaHeight, frame->chromaPitch, 2};
   return Movie_WritePlaneGraphs(yGraph, uvGraph, luma, chroma, async);
 }
 
@@ -178,7 +180,8 @@ int Theora_FetchFrame(TheoraDecoder* decoder, int wantImage, int wantPlanes, int
   const bool imageWanted = wantImage != 0 && decoder->ImageCurrent == 0;
   // A plane graph deleted behind the decoder's back (its notification set
   // it to -1) is made again.
-  const bool planesStale = decoder->PlanesCurrent == 0 || decoder->YPlaneGraph < 0 || decoder->UVPlaneGraph < 0;
+  const bool planesStale =
+      decoder->PlanesCurrent == 0 || decoder->YPlaneGraph < 0 || decoder->UVPlaneGraph < 0;
   const bool planesWanted = wantPlanes != 0 && planesStale && decoder->NoYuvPlanes == 0;
   if (!imageWanted && !planesWanted) return 0;
   const TheoraStockFrame* found = nullptr;

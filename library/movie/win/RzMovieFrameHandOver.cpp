@@ -40,7 +40,8 @@ Taken TakeFrame(MovieHandleData* movie, MovieFrameRenderer* renderer, MovieDsPla
     CopyOut(renderer->PlaneBuffer, luma, &player->LumaPlane);
     CopyOut(renderer->ChromaPlane, static_cast<std::size_t>(renderer->ChromaPitch) * renderer->ChromaHeight,
             &player->ChromaPlane);
-    planes->luma = {player->LumaPlane.data(), renderer->LumaWidth, renderer->LumaHeight, renderer->LumaPitch, 1};
+    planes->luma = {player->LumaPlane.data(), renderer->LumaWidth, renderer->LumaHeight, renderer->LumaPitch,
+                    1};
     planes->chroma = {player->ChromaPlane.data(), renderer->ChromaWidth, renderer->ChromaHeight,
                       renderer->ChromaPitch, 2};
     return Taken::Planes;

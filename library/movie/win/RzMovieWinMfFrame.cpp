@@ -89,8 +89,8 @@ bool TakeSample(MovieMfPlayer* player, mf::IMFSample* sample) {
 // graph cannot be made or written.
 bool WritePlaneGraphs(MovieHandleData* movie, int async) {
   const MovieMfPlayer* player = movie->MfPlayer;
-  const MoviePlane luma{player->LumaBuffer, static_cast<int>(player->LumaWidth), static_cast<int>(player->LumaHeight),
-                        static_cast<int>(player->LumaPitch), 1};
+  const MoviePlane luma{player->LumaBuffer, static_cast<int>(player->LumaWidth),
+                        static_cast<int>(player->LumaHeight), static_cast<int>(player->LumaPitch), 1};
   const MoviePlane chroma{player->ChromaBuffer, static_cast<int>(player->ChromaWidth),
                           static_cast<int>(player->ChromaHeight), static_cast<int>(player->ChromaPitch), 2};
   return Movie_WritePlaneGraphs(&movie->YPlaneGraph, &movie->UVPlaneGraph, luma, chroma, async) == 0;

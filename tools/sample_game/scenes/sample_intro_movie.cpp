@@ -9,9 +9,9 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/art/movie_pictures.h"
 #include "tools/sample_game/art/pixel_letters.h"
+#include "tools/sample_game/event_words.h"
 #include "tools/sample_game/sound/sample_sound.h"
 #include "tools/sample_game/sound/sound_encoding.h"
-#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 

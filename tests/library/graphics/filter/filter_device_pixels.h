@@ -125,7 +125,8 @@ class FilterSystemTest : public GraphicsTest {
       Skip(path);
       return false;
     }
-    EXPECT_EQ(RuZiv::g_GraphicsState.shadersAvailable, path != Path::kSoftware && shaders ? 1 : 0) << LogBytes();
+    EXPECT_EQ(RuZiv::g_GraphicsState.shadersAvailable, path != Path::kSoftware && shaders ? 1 : 0)
+        << LogBytes();
     return true;
   }
   void StopSystem() {

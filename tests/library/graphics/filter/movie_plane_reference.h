@@ -37,11 +37,14 @@ inline Pixels MoviePlaneFilterReference(const MoviePlanes& f, bool alphaRight) {
   for (int y = 0; y < f.height; ++y) {
     for (int x = 0; x < width; ++x) {
       const int luma = f.y[y * f.width + x] * 32768;
-      const int c = std::min(y / spanY, f.chromaHeight - 1) * f.chromaWidth + std::min(x / spanX, f.chromaWidth - 1);
+      const int c =
+          std::min(y / spanY, f.chromaHeight - 1) * f.chromaWidth + std::min(x / spanX, f.chromaWidth - 1);
       const int u = f.u[c] - 128;
       const int v = f.v[c] - 128;
-      const int alpha = alphaRight ? MoviePlaneFixed15(f.y[y * f.width + x + f.width / 2] * 32768 + v * 45940) : 255;
-      out.data.push_back(Bgra{MoviePlaneFixed15(luma + u * 58064), MoviePlaneFixed15(luma - u * 11272 - v * 23396),
+      const int alpha =
+          alphaRight ? MoviePlaneFixed15(f.y[y * f.width + x + f.width / 2] * 32768 + v * 45940) : 255;
+      out.data.push_back(Bgra{MoviePlaneFixed15(luma + u * 58064),
+                              MoviePlaneFixed15(luma - u * 11272 - v * 23396),
                               MoviePlaneFixed15(luma + v * 45940), alpha});
     }
   }

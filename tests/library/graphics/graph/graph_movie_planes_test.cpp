@@ -19,11 +19,11 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/winapi/RzWinApi.h"
+#include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/graph/RzGraphLoad.h"
 #include "library/graphics/graph/RzGraphMovie.h"
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/image/convert/RzMovieFrame.h"
-#include "library/graphics/RzGraphicsScreen.h"
 #include "library/movie/RzMovie.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
 #include "library/movie/win/RzMovieFrameKind.h"
@@ -67,15 +67,16 @@ Pixels PixelsOfImage(const BaseImage& image) {
 
 // Each frame of FFmpeg's decode, converted as the filter defines.
 Pixels Reference(const movie_test::DecodedPicture& p) {
-  return MoviePlaneFilterReference({p.width, p.height, p.width / 2, p.height / 2, p.y.data(), p.u.data(), p.v.data()},
-                                   false);
+  return MoviePlaneFilterReference(
+      {p.width, p.height, p.width / 2, p.height / 2, p.y.data(), p.u.data(), p.v.data()}, false);
 }
 Pixels Reference(const movie_test::YuvFrame& f, int width, int height) {
-  return MoviePlaneFilterReference({width, height, f.chromaWidth, f.chromaHeight, f.y.data(), f.u.data(), f.v.data()},
-                                   false);
+  return MoviePlaneFilterReference(
+      {width, height, f.chromaWidth, f.chromaHeight, f.y.data(), f.u.data(), f.v.data()}, false);
 }
 
-class MoviePlanesTest : public FilterSystemTest, public ::testing::WithParamInterface<FilterSystemTest::Path> {
+class MoviePlanesTest : public FilterSystemTest,
+                        public ::testing::WithParamInterface<FilterSystemTest::Path> {
  protected:
   MoviePlanesTest() {
     movie_test::g_Now = 1000000;
@@ -105,10 +106,12 @@ class MoviePlanesTest : public FilterSystemTest, public ::testing::WithParamInte
   static ObjectHandle LoadMovieGraph(const std::vector<std::uint8_t>& file) {
     GraphLoadRequest settings;
     Graphics_GraphLoadRequest_Init(&settings);
-    return Graphics_Graph_LoadFromParamsB(&settings, 0, -1, file.data(), static_cast<int>(file.size()), nullptr, 0,
-                                          0, 0, 0);
+    return Graphics_Graph_LoadFromParamsB(&settings, 0, -1, file.data(), static_cast<int>(file.size()),
+                                          nullptr, 0, 0, 0, 0);
   }
-  static void Update(ObjectHandle graph) { Movie_UpdateFrame(Graphics_Graph_Lookup(graph)->original->movie, 0); }
+  static void Update(ObjectHandle graph) {
+    Movie_UpdateFrame(Graphics_Graph_Lookup(graph)->original->movie, 0);
+  }
   static MovieHandleData* MovieOf(ObjectHandle graph) {
     return Movie_GetHandleRecord(Graphics_Graph_Lookup(graph)->original->movie);
   }
@@ -138,7 +141,8 @@ PictureRegion RegionOf(const movie_test::YuvPicture& p, int x0, int y0, int widt
 // graphs hold the picture region alone, so the graph shows the picture.
 TEST_P(MoviePlanesTest, TheoraPlanesHoldThePictureRegion) {
   if (!Start()) return;
-  const movie_test::TheoraFileOptions options{.width = 40, .height = 24, .pictureX = 6, .pictureY = 4, .frames = 3};
+  const movie_test::TheoraFileOptions options{
+      .width = 40, .height = 24, .pictureX = 6, .pictureY = 4, .frames = 3};
   const std::vector<std::uint8_t> file = movie_test::MakeTheoraFile(options);
   const std::vector<movie_test::YuvPicture> pictures = movie_test::ReferenceTheoraDecode(file);
   ASSERT_EQ(pictures.size(), 3u);
@@ -156,7 +160,8 @@ TEST_P(MoviePlanesTest, TheoraPlanesHoldThePictureRegion) {
   EXPECT_EQ(w, 20);
   EXPECT_EQ(h, 12);
   const PictureRegion region = RegionOf(pictures[0], 6, 4, 40, 24);
-  EXPECT_LE(LargestPixelDifference(ReadGraph(graph), MoviePlaneFilterReference(region.planes, false), false), 2);
+  EXPECT_LE(LargestPixelDifference(ReadGraph(graph), MoviePlaneFilterReference(region.planes, false), false),
+            2);
   EXPECT_EQ(Calls(kFilterRun14), 1);
 }
 
@@ -167,9 +172,10 @@ TEST_P(MoviePlanesTest, AfterADeviceResetThePlanesAreWrittenAgain) {
   if (!Start()) return;
   const std::vector<std::uint8_t> file = movie_test::MakeTheoraFile({});
   const movie_test::YuvPicture first = movie_test::ReferenceTheoraDecode(file).at(0);
-  const Pixels expected = MoviePlaneFilterReference(
-      {first.width, first.height, first.chromaWidth, first.chromaHeight, first.y.data(), first.u.data(), first.v.data()},
-      false);
+  const Pixels expected =
+      MoviePlaneFilterReference({first.width, first.height, first.chromaWidth, first.chromaHeight,
+                                 first.y.data(), first.u.data(), first.v.data()},
+                                false);
   const ObjectHandle graph = LoadMovieGraph(file);
   ASSERT_GE(graph, 0);
   Update(graph);
@@ -194,7 +200,8 @@ TEST_P(MoviePlanesTest, ATheoraFrameGoesAsAnImageWhenThePlaneGraphsCannotBeMade)
   Update(graph);
   const std::vector<std::uint8_t> bytes = movie_test::ExpectedPixels(pictures[0]);
   Pixels expected{pictures[0].width, pictures[0].height, {}};
-  for (std::size_t i = 0; i < bytes.size(); i += 4) expected.data.push_back(Bgra{bytes[i], bytes[i + 1], bytes[i + 2], 255});
+  for (std::size_t i = 0; i < bytes.size(); i += 4)
+    expected.data.push_back(Bgra{bytes[i], bytes[i + 1], bytes[i + 2], 255});
   EXPECT_EQ(LargestPixelDifference(ReadGraph(graph), expected, false), 0);
   EXPECT_EQ(MovieOf(graph)->Decoder->YPlaneGraph, -1);
   EXPECT_EQ(Calls(kFilterRun14), 0);
@@ -327,8 +334,8 @@ TEST_P(MoviePlanesTest, ASourceReaderMoviePlaysThroughThePlanes) {
     ASSERT_EQ(Movie_UpdateFrame(Graphics_Graph_Lookup(graph)->original->movie, 0), 0);
     EXPECT_GT(Calls(kFilterRun14), runs);
     EXPECT_GE(movie->YPlaneGraph, 0);
-    EXPECT_LE(LargestPixelDifference(ReadGraph(graph), Reference(pictures[frame], options.width, options.height),
-                                     false),
+    EXPECT_LE(LargestPixelDifference(ReadGraph(graph),
+                                     Reference(pictures[frame], options.width, options.height), false),
               2);
     movie_test::g_Now += 40000;
   }
@@ -336,9 +343,11 @@ TEST_P(MoviePlanesTest, ASourceReaderMoviePlaysThroughThePlanes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MoviePlanesTest,
-                         ::testing::Values(FilterSystemTest::Path::kDirect3D11, FilterSystemTest::Path::kDirect3D9),
+                         ::testing::Values(FilterSystemTest::Path::kDirect3D11,
+                                           FilterSystemTest::Path::kDirect3D9),
                          [](const ::testing::TestParamInfo<FilterSystemTest::Path>& info) {
-                           return info.param == FilterSystemTest::Path::kDirect3D11 ? "Direct3D11" : "Direct3D9";
+                           return info.param == FilterSystemTest::Path::kDirect3D11 ? "Direct3D11"
+                                                                                    : "Direct3D9";
                          });
 
 }  // namespace

@@ -20,7 +20,8 @@ struct MediaType {
   dshow::AM_MEDIA_TYPE type{};
   std::vector<dshow::BYTE> format;
 
-  MediaType(const dshow::GUID& subtype, int width, int height, const dshow::GUID& major = dshow::MEDIATYPE_Video,
+  MediaType(const dshow::GUID& subtype, int width, int height,
+            const dshow::GUID& major = dshow::MEDIATYPE_Video,
             const dshow::GUID& formatType = dshow::FORMAT_VideoInfo, std::size_t extra = 0) {
     dshow::VIDEOINFOHEADER info{};
     info.bmiHeader.biSize = sizeof(dshow::BITMAPINFOHEADER);
