@@ -11,11 +11,16 @@ class ScopedMovieGraphics {
  public:
   // Keeps the answers as they are until the test changes them.
   ScopedMovieGraphics() : kept_(RuZiv::g_MovieGraphicsHooks) {}
-  // A device drawing with shaders of `model`.
-  explicit ScopedMovieGraphics(int model) : ScopedMovieGraphics() {
+  // A device of shader model `model`, drawing with its shaders unless
+  // `shadersInUse` is false.
+  explicit ScopedMovieGraphics(int model, bool shadersInUse = true) : ScopedMovieGraphics() {
     Model() = model;
     RuZiv::g_MovieGraphicsHooks.shaderModel = [] { return Model(); };
-    RuZiv::g_MovieGraphicsHooks.shadersInUse = [] { return 1; };
+    if (shadersInUse) {
+      RuZiv::g_MovieGraphicsHooks.shadersInUse = [] { return 1; };
+    } else {
+      RuZiv::g_MovieGraphicsHooks.shadersInUse = [] { return 0; };
+    }
   }
   ScopedMovieGraphics(const ScopedMovieGraphics&) = delete;
   ScopedMovieGraphics& operator=(const ScopedMovieGraphics&) = delete;

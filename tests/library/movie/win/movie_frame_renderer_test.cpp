@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -206,6 +207,30 @@ TEST_F(MovieFrameRendererTest, YuvWithoutShadersConvertsEveryPicture) {
         EXPECT_EQ(frame[(y * kWidth + x) * 4 + 3], 255);
       }
     }
+  }
+}
+
+// Planes are kept only for a device that draws with shaders of model 2.0
+// or later; any other YUV stream gets a fresh RGB picture every time.
+TEST_F(MovieFrameRendererTest, TheDevicesShadersDecideWhetherPlanesAreKept) {
+  struct Case {
+    int model;
+    bool shadersInUse;
+    bool planes;
+  };
+  const Case cases[] = {{0, false, false}, {100, true, false}, {200, false, false}, {200, true, true},
+                        {500, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.model) + (c.shadersInUse ? " with shaders" : " without shaders"));
+    ShaderModel device(c.model, c.shadersInUse);
+    Renderer renderer;
+    renderer.Connect(MediaType(ds::MEDIASUBTYPE_NV12, 4, 2));
+    EXPECT_EQ(renderer->NoPlaneSplit, c.planes ? 0 : 1);
+    EXPECT_EQ(renderer->PlaneBuffer != nullptr, c.planes);
+    ASSERT_EQ(renderer.Render(Counting(12, 1)), win32::S_OK);
+    const std::vector<std::uint8_t> first = renderer.Frame();
+    ASSERT_EQ(renderer.Render(Counting(12, 60)), win32::S_OK);
+    EXPECT_EQ(renderer.Frame() == first, c.planes);
   }
 }
 
