@@ -1,10 +1,10 @@
 // The CPU form of the movie frames' luminance/chroma to RGB conversion
 // (kinds 13-16), in 15-bit fixed point. The source graph holds Y in each
 // pixel's first byte; the chroma graph holds U and V in its first two
-// bytes, one chroma pixel per block of luminance pixels. A graph of 8-bit
-// channels (a movie's plane graph) holds them in its first channels. The "_RRA" kinds
-// read a source twice as wide as the picture whose right half holds the
-// alpha as luminance.
+// bytes, one chroma pixel per block of luminance pixels; a graph of 8-bit
+// channels (a movie's plane graph) holds them in its first channels. The
+// "_RRA" kinds read a source twice as wide as the picture whose right half
+// holds the alpha as luminance.
 
 #include <algorithm>
 
