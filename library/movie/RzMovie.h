@@ -150,7 +150,8 @@ int Movie_SetFrameCallback(ObjectHandle movie, MovieFrameCallback callback, std:
 MovieHandleData* Movie_GetHandleRecord(ObjectHandle movie);
 // Copies the open options the graph loads use into `options`; returns it.
 MovieOpenOptions* Movie_GetOpenOptions(MovieOpenOptions* options);
-// The device lost the Theora decoder's frame surface.
+// The device went: a Theora decoder's frame surface, and the contents of
+// the movie's plane graphs, are made again at the next frame update.
 int Movie_InvalidateSurface(ObjectHandle movie);
 // Window deactivation and activation: every live movie stopped with keep,
 // then resumed. -1 when the type is not registered.

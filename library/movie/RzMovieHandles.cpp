@@ -129,7 +129,11 @@ MovieOpenOptions* Movie_GetOpenOptions(MovieOpenOptions* options) {
 int Movie_InvalidateSurface(ObjectHandle movie) {
   MovieHandleData* record = Movie_Lookup(movie);
   if (record == nullptr) return -1;
-  if (record->IsTheora != 0 && record->Decoder != nullptr) Theora_InvalidateSurface(record->Decoder);
+  if (record->IsTheora != 0) {
+    if (record->Decoder != nullptr) Theora_InvalidateSurface(record->Decoder);
+  } else {
+    Movie_Win_InvalidateSurface(record);
+  }
   return 0;
 }
 

@@ -83,6 +83,9 @@ bool ImageFilter_Y2uvConstants(const ImageFilterRun* run, ObjectHandle uvGraph, 
   } else {
     out->Set(0, 0, 0, yU / 2, 0);
   }
+  const bool lumaChannels = ImageFilter_PlaneKeepsChannels(run->sourceGraph);
+  const bool chromaChannels = uvGraph >= 0 && ImageFilter_PlaneKeepsChannels(Graphics_Graph_Lookup(uvGraph));
+  out->Set(1, lumaChannels ? 1.0f : 0.0f, chromaChannels ? 1.0f : 0.0f, 0, 0);
   return true;
 }
 

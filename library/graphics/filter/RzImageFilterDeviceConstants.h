@@ -21,9 +21,11 @@ const char* ImageFilter_Y2uvFile(int kind, bool withUvGraph);
 
 // Register 0 of the conversion: the chroma image's share of its texture
 // over the luminance image's (across, down), half the luminance image's
-// share across, half the chroma image's share across. Written only where
-// the shader reads it (a chroma graph or an alpha plane); answers whether
-// it was.
+// share across, half the chroma image's share across; register 1: 1 where
+// the luminance (x) or the chroma graph (y) keeps its values in its first
+// channels (ImageFilter_PlaneKeepsChannels), else 0. Written only where
+// the shader reads them (a chroma graph or an alpha plane); answers
+// whether they were.
 bool ImageFilter_Y2uvConstants(const ImageFilterRun* run, ObjectHandle uvGraph, D3D11FilterConstants* out);
 
 // Floats per corner of a pass's own quad (the resamplers', the Gauss edge

@@ -40,6 +40,11 @@ int ImageFilter_DownScale(ImageFilterRun* run, int divisor);
 // kind tells whether the source's right half holds the alpha. Kinds 13
 // and 15 pass no chroma graph (-1), so on the CPU they fail.
 int ImageFilter_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph);
+// Where a graph of the conversion keeps its values: a graph of 8-bit
+// channels (a movie's plane graph) in its first channels, which a 32-bit
+// image or texture shows as red, then green; any other graph in the first
+// bytes of its pixels, blue, then green.
+bool ImageFilter_PlaneKeepsChannels(const GraphHandleData* graph);
 
 // ---- Blends ---------------------------------------------------------------------
 

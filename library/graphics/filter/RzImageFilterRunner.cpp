@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <string>
 
+#include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsScreen.h"
@@ -283,6 +285,13 @@ int ImageFilter_Run(int isBlend, ObjectHandle source, ObjectHandle blendSource, 
     y2 = y1 + h;
   }
   if (w <= 0 || h <= 0) return 0;
+  // Noted for the tests that follow which way movie frames and other
+  // images reach their graphs.
+  if (CallTrace_IsRecording()) {
+    const std::string name =
+        (isBlend != 0 ? "ImageFilter_Run blend " : "ImageFilter_Run filter ") + std::to_string(kind);
+    CallTrace_Record(name.c_str());
+  }
 
   run.bilinearSampling = 1;
   run.blendOntoTarget = 0;

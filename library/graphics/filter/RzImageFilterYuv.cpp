@@ -1,9 +1,10 @@
 // The CPU form of the movie frames' luminance/chroma to RGB conversion
 // (kinds 13-16), in 15-bit fixed point. The source graph holds Y in each
 // pixel's first byte; the chroma graph holds U and V in its first two
-// bytes, one chroma pixel per block of luminance pixels. The "_RRA" kinds
-// read a source twice as wide as the picture whose right half holds the
-// alpha as luminance.
+// bytes, one chroma pixel per block of luminance pixels; a graph of 8-bit
+// channels (a movie's plane graph) holds them in its first channels. The
+// "_RRA" kinds read a source twice as wide as the picture whose right half
+// holds the alpha as luminance.
 
 #include <algorithm>
 
@@ -33,13 +34,19 @@ int BlockSpan(int plane, int full) { return plane == full ? 1 : plane == full / 
 
 bool HasAlphaHalf(int kind) { return kind == kImageFilter_Y2uv2ToRgb_RRA || kind == kImageFilter_Y2uv1ToRgb_RRA; }
 
+// The byte of a 32-bit work pixel that holds a plane's first value: red
+// for a graph of channels, blue for a colour graph.
+int FirstValueByte(bool keepsChannels) { return keepsChannels ? 2 : 0; }
+
 // Converts the work images; `origin` is the source rectangle's top-left in
 // the source graph, whose full size the chroma blocks are measured against.
-void ConvertPixels(ImageFilterRun* run, const BaseImage& chroma, int fullWidth, int fullHeight, const int* origin,
-                   bool alphaHalf) {
+void ConvertPixels(ImageFilterRun* run, const BaseImage& chroma, bool chromaChannels, int fullWidth,
+                   int fullHeight, const int* origin, bool alphaHalf) {
   const int spanX = BlockSpan(chroma.width, fullWidth);
   const int spanY = BlockSpan(chroma.height, fullHeight);
   const int alphaOffset = 4 * (fullWidth / 2);
+  const int lumaByte = FirstValueByte(ImageFilter_PlaneKeepsChannels(run->sourceGraph));
+  const int uByte = FirstValueByte(chromaChannels);
   for (int y = 0; y < run->workHeight; ++y) {
     const std::uint8_t* luma = run->sourceImage.pixels + static_cast<std::int64_t>(y) * run->sourceImage.pitch;
     std::uint8_t* out = run->destImage.pixels + static_cast<std::int64_t>(y) * run->destImage.pitch;
@@ -49,19 +56,23 @@ void ConvertPixels(ImageFilterRun* run, const BaseImage& chroma, int fullWidth, 
     const std::uint8_t* chromaRow = chroma.pixels + static_cast<std::int64_t>(chromaY) * chroma.pitch;
     for (int x = 0; x < run->workWidth; ++x) {
       const std::uint8_t* uv = chromaRow + 4 * std::min((origin[0] + x) / spanX, chroma.width - 1);
-      const int u = uv[0] - 128;
+      const int u = uv[uByte] - 128;
       const int v = uv[1] - 128;
-      const int y32 = luma[4 * x] * 32768;
+      const int y32 = luma[4 * x + lumaByte] * 32768;
       std::uint8_t* p = out + 4 * x;
       p[0] = ClampFixed15(y32 + u * kBlueFromU);
       p[1] = ClampFixed15(y32 - u * kGreenFromU - v * kGreenFromV);
       p[2] = ClampFixed15(y32 + v * kRedFromV);
-      p[3] = alphaHalf ? RedOf(luma[4 * x + alphaOffset], uv[1]) : 255;
+      p[3] = alphaHalf ? RedOf(luma[4 * x + alphaOffset + lumaByte], uv[1]) : 255;
     }
   }
 }
 
 }  // namespace
+
+bool ImageFilter_PlaneKeepsChannels(const GraphHandleData* graph) {
+  return graph != nullptr && graph->original != nullptr && graph->original->request.channelCount != 0;
+}
 
 int ImageFilter_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph) {
   if (FilterOnDevice()) {
@@ -86,7 +97,8 @@ int ImageFilter_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph) {
     ImageFilter_Abandon(run);
     return -1;
   }
-  ConvertPixels(run, chroma, fullWidth, fullHeight, rect, alphaHalf);
+  ConvertPixels(run, chroma, ImageFilter_PlaneKeepsChannels(Graphics_Graph_Lookup(uvGraph)), fullWidth,
+                fullHeight, rect, alphaHalf);
   BaseImage_Release(&chroma);
   return ImageFilter_End(run);
 }

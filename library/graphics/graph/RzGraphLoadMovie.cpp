@@ -49,13 +49,17 @@ int Graphics_Graph_LoadJob(const GraphLoadRequest* request, ObjectHandle handle,
   params.managed = params.mipLevels = params.option7 = 0;
   params.movieTexture = 1;
   params.reserved92 = 1;
-  if (MovieGraphDrawable(info)) {
-    params.drawable = 1;
-    params.drawableAlpha = params.drawableFloat = params.depthBuffer = 0;
-    params.drawableMipLevels = params.drawableChannelCount = 0;
-  }
   const int halfAlpha = info.AlphaInRightHalf != 0 ? 1 : 0;
   const int alpha = halfAlpha != 0 || params.alphaChannel != 0 ? 1 : 0;
+  if (MovieGraphDrawable(info)) {
+    params.drawable = 1;
+    params.drawableFloat = params.depthBuffer = 0;
+    params.drawableMipLevels = params.drawableChannelCount = 0;
+    // A drawable graph takes its alpha from here: a movie that carries
+    // alpha would otherwise lose it (on Direct3D 9, where every Theora
+    // movie's graph is drawable).
+    params.drawableAlpha = alpha;
+  }
   if (Graphics_Graph_CreateStore(&params, handle, halfAlpha != 0 ? width / 2 : width, height, ignoredOption,
                                  alpha, 0, 0, 0, -1, noWait) < 0) {
     Log_Printf(u"Graph Handle Setup Error : %s", name != nullptr ? name : u"");

@@ -13,6 +13,7 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "library/image/memimg/RzMemImg.h"
+#include "library/movie/RzMovieGraphics.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
 #include "library/movie/win/RzMovieWin.h"
 #include "library/sound/playback/RzSoundPlayback.h"
@@ -58,12 +59,24 @@ void SplitFrame(const BaseImage& frame, BaseImage* colour, BaseImage* alpha) {
   alpha->pixels = frame.pixels + static_cast<std::ptrdiff_t>(colour->width) * frame.format.bytesPerPixel;
 }
 
+// A frame held as a luma graph and a graph of its chroma pairs, turned
+// into colour on the device straight into the graph; with the alpha in
+// the right half, the left half's colour with that alpha.
+int ConvertPlanesIntoGraph(const MovieHandleData* movie, ObjectHandle y, ObjectHandle uv,
+                           ObjectHandle handle) {
+  if (movie->AlphaInRightHalf != 0) {
+    return ImageFilter_ApplyRectTo(y, handle, 0, 0, movie->Width / 2, movie->Height, 0, 0,
+                                   kImageFilter_Y2uv1ToRgb_RRA, uv);
+  }
+  return ImageFilter_ApplyTo(y, handle, kImageFilter_Y2uv1ToRgb, uv);
+}
+
 // Frames the platform players give, and Theora frames as a base image, on
 // a hardware graph: through the plane graphs when the movie has them, else
 // written from the frame image.
 int WriteFrameToHardwareGraph(MovieHandleData* movie, GraphHandleData* graph, ObjectHandle handle) {
   if (movie->YPlaneGraph >= 0)
-    return ImageFilter_ApplyTo(movie->YPlaneGraph, handle, kImageFilter_Y2uv1ToRgb, movie->UVPlaneGraph);
+    return ConvertPlanesIntoGraph(movie, movie->YPlaneGraph, movie->UVPlaneGraph, handle);
   const BaseImage* frame = movie->FrameImage;
   if (frame == nullptr || frame->pixels == nullptr) return 0;
   BaseImage colour = *frame;
@@ -78,27 +91,26 @@ int CopyFrameToHardwareGraph(MovieHandleData* movie, GraphHandleData* graph, Obj
   if (movie->IsTheora == 0) return WriteFrameToHardwareGraph(movie, graph, handle);
   TheoraDecoder* decoder = movie->Decoder;
   void* surface = Theora_GetSurface(decoder);
-  // The planes go through a pixel shader; the decoder may not make them.
-  const bool planes = surface == nullptr && Graphics_Hardware_SupportedShaderModel() > 0 &&
-                      movie->NoYuvPlanes == 0 && Theora_GetYPlaneGraph(decoder) >= 0;
-  const int fetched = Theora_FetchFrame(decoder, surface == nullptr && !planes ? 1 : 0, planes ? 1 : 0,
-                                        surface != nullptr ? 1 : 0, 0);
+  // The planes go through a pixel shader on the device; a movie that keeps
+  // to the base image never makes them.
+  bool planes = surface == nullptr && Movie_PlanesOnDevice() && movie->NoYuvPlanes == 0;
+  int fetched = Theora_FetchFrame(decoder, surface == nullptr && !planes ? 1 : 0, planes ? 1 : 0,
+                                  surface != nullptr ? 1 : 0, 0);
+  if (planes && Theora_GetYPlaneGraph(decoder) < 0) {
+    // The plane graphs could not be made: the frame goes as an image.
+    planes = false;
+    fetched = Theora_FetchFrame(decoder, 1, 0, 0, 0);
+  }
   if (fetched == 0 && movie->FrameDelivered != 0) return 0;
   if (surface != nullptr && movie->AlphaInRightHalf == 0) {
     movie->FrameDelivered = 1;
     return Graphics_Hardware_UpdateMovieSurface(movie, graph);
   }
-  if (planes) {
-    movie->FrameDelivered = 1;
-    const ObjectHandle y = Theora_GetYPlaneGraph(decoder);
-    const ObjectHandle uv = Theora_GetUVPlaneGraph(decoder);
-    if (movie->AlphaInRightHalf != 0) {
-      return ImageFilter_ApplyRectTo(y, handle, 0, 0, movie->Width / 2, movie->Height, 0, 0,
-                                     kImageFilter_Y2uv1ToRgb_RRA, uv);
-    }
-    return ImageFilter_ApplyTo(y, handle, kImageFilter_Y2uv1ToRgb, uv);
-  }
   movie->FrameDelivered = 1;
+  if (planes) {
+    return ConvertPlanesIntoGraph(movie, Theora_GetYPlaneGraph(decoder), Theora_GetUVPlaneGraph(decoder),
+                                  handle);
+  }
   return WriteFrameToHardwareGraph(movie, graph, handle);
 }
 

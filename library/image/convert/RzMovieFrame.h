@@ -28,6 +28,17 @@ int MovieFrame_YuvToRgbKind5(const std::uint8_t* frame, int width, int height, B
 int MovieFrame_YuvToRgbKind6(const std::uint8_t* frame, int width, int height, BaseImage* image);
 int MovieFrame_YuvToRgbKind7(const std::uint8_t* frame, int width, int height, BaseImage* image);
 
+// A frame already split into a luma plane (rows `lumaPitch` bytes apart)
+// and a plane of U, V pairs (chromaWidth x chromaHeight pairs, rows
+// `chromaPitch` bytes apart), as the splitters below leave it, into the
+// first width x height pixels of `image` (32-bit) with the same
+// arithmetic. Each pair covers the block of luma samples its share of
+// the frame gives (width / chromaWidth across, height / chromaHeight
+// down); pixels past the last whole block take the plane's edge.
+int MovieFrame_PlanesToRgb(const std::uint8_t* luma, int lumaPitch, const std::uint8_t* chroma,
+                           int chromaPitch, int chromaWidth, int chromaHeight, int width, int height,
+                           BaseImage* image);
+
 // The luma buffer gets width x height bytes (pitch width). The chroma
 // buffer gets U, V pairs: kinds 2 and 3 width / 2 pairs in rows of `width`
 // bytes, height / 2 rows; kinds 4 to 6 the same with `height` rows; kind 7

@@ -2,6 +2,7 @@
 // out once and shared by every pixel the pair covers; a 2 x 2 block of
 // the 4:2:0 layouts is written in one pass over its two rows.
 
+#include <algorithm>
 #include <cstddef>
 
 #include "library/image/convert/RzMovieFrame.h"
@@ -100,6 +101,24 @@ int MovieFrame_YuvToRgbKind5(const std::uint8_t* frame, int width, int height, B
 
 int MovieFrame_YuvToRgbKind6(const std::uint8_t* frame, int width, int height, BaseImage* image) {
   ConvertPacked(frame, width, height, kOrderYvyu, image);
+  return 0;
+}
+
+int MovieFrame_PlanesToRgb(const std::uint8_t* luma, int lumaPitch, const std::uint8_t* chroma,
+                           int chromaPitch, int chromaWidth, int chromaHeight, int width, int height,
+                           BaseImage* image) {
+  if (chromaWidth <= 0 || chromaHeight <= 0 || width <= 0 || height <= 0) return 0;
+  const int spanX = std::max(1, width / chromaWidth);
+  const int spanY = std::max(1, height / chromaHeight);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* lumaRow = luma + std::ptrdiff_t{y} * lumaPitch;
+    const std::uint8_t* pairs = chroma + std::ptrdiff_t{std::min(y / spanY, chromaHeight - 1)} * chromaPitch;
+    std::uint8_t* out = Row(image, y);
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* pair = pairs + 2 * std::min(x / spanX, chromaWidth - 1);
+      WritePixel(out + 4 * x, lumaRow[x], TermsOf(pair[0], pair[1]));
+    }
+  }
   return 0;
 }
 

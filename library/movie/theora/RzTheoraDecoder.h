@@ -107,6 +107,9 @@ struct TheoraDecoder {
   std::int32_t SurfaceFormat;
   std::int32_t SurfaceCurrent;
   std::int32_t NoYuvPlanes;
+  // The current frame's picture region as a luma graph and a graph of its
+  // chroma pairs, for a device that turns them into colour; -1 when none.
+  // Their delete notifications reset them to -1.
   std::int32_t YPlaneGraph;
   std::int32_t UVPlaneGraph;
   std::int32_t PlanesCurrent;
@@ -131,17 +134,27 @@ int Theora_SeekFrame(TheoraDecoder* decoder, int timeFrame);
 int Theora_SeekTime(TheoraDecoder* decoder, std::int64_t microseconds);
 int Theora_AdvanceFrames(TheoraDecoder* decoder, int count);
 // 1 when the current frame was in the stock and the wanted forms are up to
-// date; 0 otherwise (the forms stay as they were).
+// date; 0 otherwise (the forms stay as they were). Planes are made only
+// for a device that turns them into colour (Movie_PlanesOnDevice) and
+// never with NoYuvPlanes.
 int Theora_FetchFrame(TheoraDecoder* decoder, int wantImage, int wantPlanes, int wantSurface, int async);
 BaseImage* Theora_GetFrameImage(TheoraDecoder* decoder);
 int Theora_GetYPlaneGraph(TheoraDecoder* decoder);
 int Theora_GetUVPlaneGraph(TheoraDecoder* decoder);
 void* Theora_GetSurface(TheoraDecoder* decoder);
+// The device went: the frame surface, and the plane graphs' contents with
+// it, are written again at the next fetch.
 int Theora_InvalidateSurface(TheoraDecoder* decoder);
 
 // Converts the picture region of a stocked coded frame, the image's size
 // from (pictureX, pictureY), into 32-bit B, G, R, 255 pixels.
 void Theora_ConvertFrame(const TheoraStockFrame* frame, int pictureX, int pictureY, BaseImage* image);
+// Writes the picture region of a stocked coded frame, width x height from
+// (pictureX, pictureY), into the plane graphs *yGraph (luma) and *uvGraph
+// (the chroma pairs covering it), making each that is -1. 0, or -1 when a
+// graph cannot be made or written (both are then -1).
+int Theora_WritePlanes(const TheoraStockFrame* frame, int pictureX, int pictureY, int width, int height,
+                       std::int32_t* yGraph, std::int32_t* uvGraph, int async);
 
 // The decode thread.
 int Theora_StartDecodeThread(TheoraDecoder* decoder);

@@ -1,9 +1,11 @@
 // Moving a Theora movie's current frame and fetching it from the stock,
-// converted into the frame image.
+// converted into the frame image or written into the plane graphs.
 
 #include <algorithm>
 #include <cmath>
 
+#include "library/core/system/RzCallTrace.h"
+#include "library/movie/RzMovieGraphics.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
 #include "library/movie/theora/RzTheoraWait.h"
 
@@ -76,6 +78,8 @@ void ConvertAnyChroma(const TheoraStockFrame* frame, int pictureX, int pictureY,
 }  // namespace
 
 void Theora_ConvertFrame(const TheoraStockFrame* frame, int pictureX, int pictureY, BaseImage* image) {
+  // Noted for the tests that follow which way frames reach their graphs.
+  CallTrace_Record("Theora_ConvertFrame");
   if (pictureX < 0 || pictureY < 0) return;
   int width = std::min(image->width, frame->lumaWidth - pictureX);
   int height = std::min(image->height, frame->lumaHeight - pictureY);
@@ -85,6 +89,32 @@ void Theora_ConvertFrame(const TheoraStockFrame* frame, int pictureX, int pictur
   } else {
     ConvertAnyChroma(frame, pictureX, pictureY, image, width, height);
   }
+}
+
+int Theora_WritePlanes(const TheoraStockFrame* frame, int pictureX, int pictureY, int width, int height,
+                       std::int32_t* yGraph, std::int32_t* uvGraph, int async) {
+  if (pictureX < 0 || pictureY < 0 || frame->lumaWidth <= 0 || frame->lumaHeight <= 0) return -1;
+  width = std::min(width, frame->lumaWidth - pictureX);
+  height = std::min(height, frame->lumaHeight - pictureY);
+  // The chroma of the picture region, at the chroma plane's own scale (a
+  // half for 4:2:0); an odd offset starts at the pair that covers it.
+  const int chromaX =
+      static_cast<int>(static_cast<std::int64_t>(pictureX) * frame->chromaWidth / frame->lumaWidth);
+  const int chromaY =
+      static_cast<int>(static_cast<std::int64_t>(pictureY) * frame->chromaHeight / frame->lumaHeight);
+  const int chromaWidth =
+      std::min(static_cast<int>(static_cast<std::int64_t>(width) * frame->chromaWidth / frame->lumaWidth),
+               frame->chromaWidth - chromaX);
+  const int chromaHeight =
+      std::min(static_cast<int>(static_cast<std::int64_t>(height) * frame->chromaHeight / frame->lumaHeight),
+               frame->chromaHeight - chromaY);
+  if (width <= 0 || height <= 0 || chromaWidth <= 0 || chromaHeight <= 0) return -1;
+  const MoviePlane luma{frame->luma + static_cast<std::ptrdiff_t>(pictureY) * frame->lumaPitch + pictureX,
+                        width, height, frame->lumaPitch, 1};
+  const MoviePlane chroma{
+      frame->chroma + static_cast<std::ptrdiff_t>(chromaY) * frame->chromaPitch + chromaX * 2, chromaWidth,
+      chromaHeight, frame->chromaPitch, 2};
+  return Movie_WritePlaneGraphs(yGraph, uvGraph, luma, chroma, async);
 }
 
 int Theora_GetCurrentFrame(TheoraDecoder* decoder) { return decoder->CurrentTimeFrame; }
@@ -147,13 +177,13 @@ int Theora_AdvanceFrames(TheoraDecoder* decoder, int count) {
 
 int Theora_FetchFrame(TheoraDecoder* decoder, int wantImage, int wantPlanes, int wantSurface, int async) {
   (void)wantSurface;
-  (void)async;
-  bool imageWanted = wantImage != 0 && decoder->ImageCurrent == 0;
-  // Plane graphs (luma and interleaved chroma for a colour shader) are not
-  // made yet: YPlaneGraph and UVPlaneGraph stay -1, so graphs take the
-  // converted image.
-  (void)wantPlanes;
-  if (!imageWanted) return 0;
+  const bool imageWanted = wantImage != 0 && decoder->ImageCurrent == 0;
+  // A plane graph deleted behind the decoder's back (its notification set
+  // it to -1) is made again.
+  const bool planesStale =
+      decoder->PlanesCurrent == 0 || decoder->YPlaneGraph < 0 || decoder->UVPlaneGraph < 0;
+  const bool planesWanted = wantPlanes != 0 && planesStale && decoder->NoYuvPlanes == 0;
+  if (!imageWanted && !planesWanted) return 0;
   const TheoraStockFrame* found = nullptr;
   SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
   // Until the frame is stocked or none will come: the stream ended, or the
@@ -172,9 +202,19 @@ int Theora_FetchFrame(TheoraDecoder* decoder, int wantImage, int wantPlanes, int
   const bool exited = decoder->ThreadState == TheoraThreadState::Exited;
   SysLock_Leave(&decoder->Lock);
   if (exited || found == nullptr) return 0;
-  Theora_ConvertFrame(found, static_cast<int>(decoder->Info.offset_x), static_cast<int>(decoder->Info.offset_y),
-                      &decoder->FrameImage);
-  decoder->ImageCurrent = 1;
+  const int pictureX = static_cast<int>(decoder->Info.offset_x);
+  const int pictureY = static_cast<int>(decoder->Info.offset_y);
+  // Without a device that turns planes into colour none are made; the
+  // frame still counts as fetched.
+  if (planesWanted && Movie_PlanesOnDevice() &&
+      Theora_WritePlanes(found, pictureX, pictureY, decoder->FrameImage.width, decoder->FrameImage.height,
+                         &decoder->YPlaneGraph, &decoder->UVPlaneGraph, async) == 0) {
+    decoder->PlanesCurrent = 1;
+  }
+  if (imageWanted) {
+    Theora_ConvertFrame(found, pictureX, pictureY, &decoder->FrameImage);
+    decoder->ImageCurrent = 1;
+  }
   return 1;
 }
 
@@ -193,6 +233,8 @@ void* Theora_GetSurface(TheoraDecoder* decoder) { return decoder != nullptr ? de
 
 int Theora_InvalidateSurface(TheoraDecoder* decoder) {
   decoder->SurfaceLost = 1;
+  // The plane graphs are made again blank on the new device.
+  decoder->PlanesCurrent = 0;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/core/handles/RzHandle.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
@@ -282,6 +283,10 @@ int Theora_Close(TheoraDecoder* decoder) {
   Memory_Free(decoder->KeyframeFlags);
   Memory_Free(decoder->TimeToDataFrame);
   if (decoder->FrameImage.pixels != nullptr) BaseImage_Release(&decoder->FrameImage);
+  for (std::int32_t* plane : {&decoder->YPlaneGraph, &decoder->UVPlaneGraph}) {
+    if (*plane >= 0) Handle_DeleteAnyType(*plane);
+    *plane = -1;
+  }
   if (decoder->StreamStateOpen != 0) ogg_stream_clear(&decoder->StreamState);
   if (decoder->DecoderOpen != 0) theora_clear(&decoder->State);
   theora_comment_clear(&decoder->Comment);

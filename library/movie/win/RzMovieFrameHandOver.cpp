@@ -2,8 +2,11 @@
 // that updates the movie. The frame is copied out under the filter's lock
 // into buffers of the player's own, so the callback and every later draw
 // read memory the streaming thread never writes and a media-type change
-// never frees.
+// never frees. A frame the filter keeps as planes goes on into the
+// movie's plane graphs, which the device turns into colour.
 
+#include "library/image/convert/RzMovieFrame.h"
+#include "library/movie/RzMovieGraphics.h"
 #include "library/movie/win/RzMovieFrameKind.h"
 #include "library/movie/win/RzMovieFrameRenderer.h"
 #include "library/movie/win/RzMovieWinDs.h"
@@ -14,11 +17,18 @@ namespace {
 
 enum class Taken { None, Rgb, Planes };
 
+// The planes of the taken frame, in the player's buffers.
+struct TakenPlanes {
+  MoviePlane luma;
+  MoviePlane chroma;
+};
+
 void CopyOut(const std::uint8_t* from, std::size_t bytes, std::vector<std::uint8_t>* to) {
   to->assign(from, from + bytes);
 }
 
-Taken TakeFrame(MovieHandleData* movie, MovieFrameRenderer* renderer, MovieDsPlayer* player) {
+Taken TakeFrame(MovieHandleData* movie, MovieFrameRenderer* renderer, MovieDsPlayer* player,
+                TakenPlanes* planes) {
   std::lock_guard<std::mutex> lock(renderer->Lock);
   if (renderer->FrameReady == 0) return Taken::None;
   movie->NewFrame = 1;
@@ -30,6 +40,10 @@ Taken TakeFrame(MovieHandleData* movie, MovieFrameRenderer* renderer, MovieDsPla
     CopyOut(renderer->PlaneBuffer, luma, &player->LumaPlane);
     CopyOut(renderer->ChromaPlane, static_cast<std::size_t>(renderer->ChromaPitch) * renderer->ChromaHeight,
             &player->ChromaPlane);
+    planes->luma = {player->LumaPlane.data(), renderer->LumaWidth, renderer->LumaHeight, renderer->LumaPitch,
+                    1};
+    planes->chroma = {player->ChromaPlane.data(), renderer->ChromaWidth, renderer->ChromaHeight,
+                      renderer->ChromaPitch, 2};
     return Taken::Planes;
   }
   if (renderer->FrameBuffer == nullptr) return Taken::None;
@@ -44,20 +58,41 @@ Taken TakeFrame(MovieHandleData* movie, MovieFrameRenderer* renderer, MovieDsPla
   return Taken::Rgb;
 }
 
+// The filter makes its RGB frame from the first picture only while it
+// keeps planes, so planes the plane graphs cannot take are converted here
+// into the frame image: the callback never gets an old frame. False when
+// not even that can be done.
+bool ConvertPlanesToFrameImage(MovieHandleData* movie, MovieDsPlayer* player, const TakenPlanes& planes) {
+  const int width = planes.luma.width;
+  const int height = planes.luma.height;
+  if (width <= 0 || height <= 0) return false;
+  player->Frame.assign(static_cast<std::size_t>(width) * 4 * height, 0);
+  BaseImage& image = movie->WinFrameImage;
+  ColorFormat_InitXRGB8(&image.format);
+  image.width = width;
+  image.height = height;
+  image.pitch = width * 4;
+  image.pixels = player->Frame.data();
+  MovieFrame_PlanesToRgb(planes.luma.pixels, planes.luma.pitch, planes.chroma.pixels, planes.chroma.pitch,
+                         planes.chroma.width, planes.chroma.height, width, height, &image);
+  return true;
+}
+
 }  // namespace
 
 void Movie_Win_HandOverFrame(MovieHandleData* movie) {
   MovieDsPlayer* player = movie->DsPlayer;
   if (player == nullptr || player->Renderer == nullptr) return;
-  const Taken taken = TakeFrame(movie, player->Renderer, player);
+  TakenPlanes planes{};
+  const Taken taken = TakeFrame(movie, player->Renderer, player, &planes);
   if (taken == Taken::None) return;
-  if (taken == Taken::Rgb) {
-    movie->WinFrameImageBorrowed = 1;
-    movie->FrameImage = &movie->WinFrameImage;
+  if (taken == Taken::Planes &&
+      Movie_WritePlaneGraphs(&movie->YPlaneGraph, &movie->UVPlaneGraph, planes.luma, planes.chroma, 0) < 0 &&
+      !ConvertPlanesToFrameImage(movie, player, planes)) {
+    return;
   }
-  // Planes are kept for a shader that turns them into colour; no plane
-  // graphs are made while the layer draws in software (the renderer then
-  // never splits), so the callback copies the frame image.
+  movie->WinFrameImageBorrowed = 1;
+  movie->FrameImage = &movie->WinFrameImage;
   movie->FrameCallback(movie, movie->FrameCallbackUser);
 }
 

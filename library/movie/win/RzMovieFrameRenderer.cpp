@@ -6,17 +6,12 @@
 #include <new>
 
 #include "library/image/convert/RzMovieFrame.h"
+#include "library/movie/RzMovieGraphics.h"
 #include "library/movie/win/RzMovieFrameKind.h"
 
 namespace RuZiv {
 
 namespace {
-
-int NoShaders() { return 0; }
-
-MovieShaderModelQuery g_ShaderModelQuery = &NoShaders;
-
-constexpr int kShaderModelForPlanes = 200;
 
 using YuvToRgb = int (*)(const std::uint8_t*, int, int, BaseImage*);
 using SplitYuv = int (*)(const std::uint8_t*, int, int, std::uint8_t*, std::uint8_t*);
@@ -37,10 +32,6 @@ bool ReadVideoInfo(const dshow::AM_MEDIA_TYPE* type, dshow::VIDEOINFOHEADER* inf
 }
 
 }  // namespace
-
-void MovieFrameRenderer_SetShaderModelQuery(MovieShaderModelQuery query) {
-  g_ShaderModelQuery = query != nullptr ? query : &NoShaders;
-}
 
 MovieFrameRenderer* MovieFrameRenderer_Create(dshow::IUnknown* outer, dshow::HRESULT* result) {
   MovieFrameRenderer* renderer = outer == nullptr ? new (std::nothrow) MovieFrameRenderer() : nullptr;
@@ -99,7 +90,7 @@ dshow::HRESULT MovieFrameRenderer::SetMediaType(const dshow::AM_MEDIA_TYPE* type
   if (MovieFrameKind_IsYuv(FrameKind)) {
     BottomUp = 0;
     ConvertToRgb = 1;
-    NoPlaneSplit = g_ShaderModelQuery() < kShaderModelForPlanes ? 1 : 0;
+    NoPlaneSplit = Movie_PlanesOnDevice() ? 0 : 1;
     LumaWidth = FrameWidth;
     LumaHeight = FrameHeight;
     LumaPitch = FrameWidth;

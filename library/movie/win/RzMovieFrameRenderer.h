@@ -2,9 +2,11 @@
 // MovieFrameRenderer: the layer's own renderer filter, the last filter of a
 // movie's filter graph. The graph's streaming thread hands it each decoded
 // picture at its time; the filter keeps the newest as an RGB frame (YUV
-// pictures converted to 32 bits) and, for YUV streams on a device with
-// shaders, also as a luma plane and an interleaved U, V plane. The main
-// thread takes the newest frame at each movie update (RzMovieFrameHandOver).
+// pictures converted to 32 bits) and, for YUV streams on a device whose
+// shaders turn planes into colour (Movie_PlanesOnDevice, asked at each
+// connection), also as a luma plane and an interleaved U, V plane; the RGB
+// frame is then made from the first picture only. The main thread takes
+// the newest frame at each movie update (RzMovieFrameHandOver).
 //
 // Every field below `Lock` is shared by the streaming thread (the writer),
 // the opening thread (media-type changes) and the main thread (the
@@ -71,12 +73,5 @@ class MovieFrameRenderer final : public dshow::BaseVideoRenderer {
 // A new renderer with one reference (the caller's), or null when memory
 // runs out; `result` gets S_OK or E_OUTOFMEMORY. `outer` must be null.
 MovieFrameRenderer* MovieFrameRenderer_Create(dshow::IUnknown* outer, dshow::HRESULT* result);
-
-// The shader model of the drawing device, asked at each connection of a
-// YUV stream: below 200 YUV pictures are only converted to RGB, never
-// split into planes. The layer draws in software, so the default answers
-// 0; tests put in their own (null restores the default).
-using MovieShaderModelQuery = int (*)();
-void MovieFrameRenderer_SetShaderModelQuery(MovieShaderModelQuery query);
 
 }  // namespace RuZiv

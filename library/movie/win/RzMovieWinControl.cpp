@@ -109,4 +109,11 @@ int Movie_Win_GetPosition(MovieHandleData* movie) {
 
 std::int64_t Movie_Win_GetFrameDurationUs(MovieHandleData* movie) { return movie->WinFrameDuration / 10; }
 
+// A filter-graph movie writes its planes again with the next picture the
+// graph delivers.
+int Movie_Win_InvalidateSurface(MovieHandleData* movie) {
+  if (movie->MfPlayer != nullptr) Movie_WinMf_InvalidatePlanes(movie);
+  return 0;
+}
+
 }  // namespace RuZiv

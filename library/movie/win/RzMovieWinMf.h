@@ -23,6 +23,8 @@ int Movie_WinMf_IsPlaying(MovieHandleData* movie);
 int Movie_WinMf_SetVolume(MovieHandleData* movie, int volume);
 int Movie_WinMf_GetTotalFrames(MovieHandleData* movie);
 int Movie_WinMf_GetPosition(MovieHandleData* movie);
+// The plane graphs no longer hold the current frame.
+void Movie_WinMf_InvalidatePlanes(MovieHandleData* movie);
 // Stage 1 of the frame update: the timing and the frame step.
 int Movie_WinMf_UpdateFrame(MovieHandleData* movie, int flag);
 // Gives up what this side holds for the movie and clears MfPlayer.

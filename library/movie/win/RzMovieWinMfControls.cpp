@@ -36,6 +36,8 @@ void MoveTo(MovieHandleData* movie, std::int32_t frame) {
 
 }  // namespace
 
+void Movie_WinMf_InvalidatePlanes(MovieHandleData* movie) { movie->MfPlayer->PlanesReady = 0; }
+
 int Movie_WinMf_Play(MovieHandleData* movie, int /*playType*/, int /*resume*/) {
   MovieMfPlayer* player = movie->MfPlayer;
   MovieMf_MakeCurrentFrame(movie, 0);

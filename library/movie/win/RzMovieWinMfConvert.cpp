@@ -1,6 +1,7 @@
 // The frame image of a source-reader movie from its last sample's planes:
 // BT.601 studio-range YUV to X8R8G8B8 (bytes blue, green, red, 255).
 
+#include "library/core/system/RzCallTrace.h"
 #include "library/image/base/RzBaseImage.h"
 #include "library/movie/win/RzMovieWinMf_Internal.h"
 
@@ -87,6 +88,8 @@ void ConvertPerPixel(const MovieMfPlayer* player, std::uint8_t* rgb, std::int32_
 }  // namespace
 
 void MovieMf_ConvertToRgb(const MovieMfPlayer* player, std::uint8_t* rgb, std::int32_t pitch) {
+  // Noted for the tests that follow which way frames reach their graphs.
+  CallTrace_Record("MovieMf_ConvertToRgb");
   if (player->Width == player->ChromaWidth * 2 && player->Height == player->ChromaHeight * 2) {
     ConvertBlocks(player, rgb, pitch);
   } else {

@@ -1,10 +1,12 @@
 // Making the current frame of a source-reader movie: samples are read
 // until one reaches the frame that should be on screen (the ones before
 // are dropped undisplayed), its planes copied out of the locked buffer,
-// and the frame image converted from them.
+// and from them the plane graphs written (on a device that turns them
+// into colour) or the frame image converted.
 
 #include <cstring>
 
+#include "library/movie/RzMovieGraphics.h"
 #include "library/movie/win/RzMovieWinMf_Internal.h"
 
 namespace RuZiv {
@@ -83,6 +85,17 @@ bool TakeSample(MovieMfPlayer* player, mf::IMFSample* sample) {
   return ok;
 }
 
+// The last sample's planes into the movie's plane graphs. False when a
+// graph cannot be made or written.
+bool WritePlaneGraphs(MovieHandleData* movie, int async) {
+  const MovieMfPlayer* player = movie->MfPlayer;
+  const MoviePlane luma{player->LumaBuffer, static_cast<int>(player->LumaWidth),
+                        static_cast<int>(player->LumaHeight), static_cast<int>(player->LumaPitch), 1};
+  const MoviePlane chroma{player->ChromaBuffer, static_cast<int>(player->ChromaWidth),
+                          static_cast<int>(player->ChromaHeight), static_cast<int>(player->ChromaPitch), 2};
+  return Movie_WritePlaneGraphs(&movie->YPlaneGraph, &movie->UVPlaneGraph, luma, chroma, async) == 0;
+}
+
 }  // namespace
 
 bool MovieMf_FindPlaneLayout(std::uint32_t width, std::uint32_t height, std::uint64_t length,
@@ -116,8 +129,10 @@ std::int32_t MovieMf_FrameOfSample(const MovieMfPlayer* player, std::int64_t fra
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(frame));
 }
 
-int Movie_Win_CopyFrame(MovieHandleData* movie, int makeRgb, int makePlanes, int /*async*/) {
+int Movie_Win_CopyFrame(MovieHandleData* movie, int makeRgb, int makePlanes, int async) {
   MovieMfPlayer* player = movie->MfPlayer;
+  // A plane graph deleted behind the movie's back holds nothing now.
+  if (movie->YPlaneGraph < 0 || movie->UVPlaneGraph < 0) player->PlanesReady = 0;
   if (!((makePlanes != 0 && player->PlanesReady == 0) || (makeRgb != 0 && player->RgbReady == 0))) return 0;
   if (player->LastDecodedFrame < player->CurrentFrame) {
     mf::IMFSample* sample = nullptr;
@@ -126,8 +141,15 @@ int Movie_Win_CopyFrame(MovieHandleData* movie, int makeRgb, int makePlanes, int
     if (sample != nullptr) sample->Release();
     if (!ok) return -1;
   }
-  // No plane graphs are made: the layer has no shader that could draw them
-  // (its drawing is in software), so makePlanes is never asked for.
+  if (makePlanes != 0 && player->PlanesReady == 0 && Movie_PlanesOnDevice()) {
+    if (WritePlaneGraphs(movie, async)) {
+      player->PlanesReady = 1;
+    } else {
+      // Planes the device cannot be given: the frame goes to the graph as
+      // the image instead, so the graph never keeps an old one.
+      makeRgb = 1;
+    }
+  }
   if (makeRgb != 0 && player->RgbReady == 0) {
     MovieMf_ConvertToRgb(player, player->RgbBuffer, movie->WinFrameImage.pitch);
     player->RgbReady = 1;
@@ -136,7 +158,10 @@ int Movie_Win_CopyFrame(MovieHandleData* movie, int makeRgb, int makePlanes, int
 }
 
 int MovieMf_MakeCurrentFrame(MovieHandleData* movie, int async) {
-  return Movie_Win_CopyFrame(movie, 1, 0, async);
+  // The device turns the planes into colour; without one the frame is
+  // converted here.
+  const int planes = Movie_PlanesOnDevice() ? 1 : 0;
+  return Movie_Win_CopyFrame(movie, 1 - planes, planes, async);
 }
 
 }  // namespace RuZiv

@@ -7,10 +7,11 @@
 #include "game/data/commands/command_codes.h"
 #include "tests/library/movie/support/theora_files.h"
 #include "tests/support/gamedata/event_commands.h"
+#include "tools/sample_game/art/movie_pictures.h"
 #include "tools/sample_game/art/pixel_letters.h"
+#include "tools/sample_game/event_words.h"
 #include "tools/sample_game/sound/sample_sound.h"
 #include "tools/sample_game/sound/sound_encoding.h"
-#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -72,47 +73,6 @@ void DrawCloud(Canvas& canvas, int x, int y, Rgba colour) {
   canvas.FillEllipse(x + 12, y - 7, 18, 9, colour);
 }
 
-std::uint8_t ClampByte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
-
-// Video-range BT.601, the conversion the player undoes.
-std::uint8_t LumaOf(Rgba c) { return ClampByte(((66 * c.r + 129 * c.g + 25 * c.b + 128) >> 8) + 16); }
-std::uint8_t BlueDifferenceOf(int r, int g, int b) {
-  return ClampByte(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
-}
-std::uint8_t RedDifferenceOf(int r, int g, int b) {
-  return ClampByte(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
-}
-
-// Fills a 4:2:0 picture from the canvas; chroma from each 2 x 2 block's
-// mean colour, the padding beyond the canvas repeating its edge.
-void ToYuv(const Canvas& canvas, movie_test::YuvPicture& picture) {
-  const auto at = [&canvas](int x, int y) {
-    return canvas.At(std::min(x, canvas.width() - 1), std::min(y, canvas.height() - 1));
-  };
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x)
-      picture.y[static_cast<std::size_t>(y * picture.width + x)] = LumaOf(at(x, y));
-  }
-  for (int y = 0; y < picture.chromaHeight; ++y) {
-    for (int x = 0; x < picture.chromaWidth; ++x) {
-      int r = 0;
-      int g = 0;
-      int b = 0;
-      for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-          const Rgba c = at(2 * x + dx, 2 * y + dy);
-          r += c.r;
-          g += c.g;
-          b += c.b;
-        }
-      }
-      const std::size_t i = static_cast<std::size_t>(y * picture.chromaWidth + x);
-      picture.u[i] = BlueDifferenceOf((r + 2) / 4, (g + 2) / 4, (b + 2) / 4);
-      picture.v[i] = RedDifferenceOf((r + 2) / 4, (g + 2) / 4, (b + 2) / 4);
-    }
-  }
-}
-
 // A soft tone as long as the movie, swelling in and dying away.
 Samples IntroTone() {
   const int count = kSampleRate * kIntroMovieFrames / kIntroMovieFramesPerSecond;
@@ -150,18 +110,10 @@ Canvas DrawIntroMovieFrame(int index) {
 }
 
 std::vector<std::uint8_t> MakeIntroMovie() {
-  movie_test::TheoraFileOptions options;
-  options.width = kIntroMovieWidth;
-  options.height = kIntroMovieHeight;
-  options.frames = kIntroMovieFrames;
-  options.fpsNumerator = kIntroMovieFramesPerSecond;
-  options.keyframeInterval = kIntroMovieFramesPerSecond;
-  options.framesPerPage = kIntroMovieFramesPerSecond / 3;
-  options.quality = 40;
-  options.serial = kSerialOfPictures;
-  const std::vector<std::uint8_t> pictures = movie_test::EncodeTheoraFile(
-      options,
-      [](int index, movie_test::YuvPicture& picture) { ToYuv(DrawIntroMovieFrame(index), picture); });
+  const std::vector<std::uint8_t> pictures =
+      EncodeDrawnMovie({kIntroMovieWidth, kIntroMovieHeight, kIntroMovieFrames, kIntroMovieFramesPerSecond,
+                        kIntroMovieFramesPerSecond / 3, 40, kSerialOfPictures},
+                       &DrawIntroMovieFrame);
   return movie_test::MuxOggStreams(pictures, EncodeOggVorbis(IntroTone(), 0.1f));
 }
 

@@ -96,10 +96,11 @@ inline Pixels ReadGraph(RuZiv::ObjectHandle graph) {
 }
 
 class FilterSystemTest : public GraphicsTest {
+ public:
+  enum class Path { kSoftware, kDirect3D11, kDirect3D9 };
+
  protected:
   ~FilterSystemTest() override { StopSystem(); }
-
-  enum class Path { kSoftware, kDirect3D11, kDirect3D9 };
 
   // False (the test skipped) when the device path has no OpenGL context.
   // Without `shaders` the filters work on the processor: Direct3D 9 starts

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "library/movie/win/RzMovieFrameRenderer.h"
 #include "library/movie/win/RzMovieWinDs.h"
 #include "platform/dshow/base_classes.h"
+#include "tests/library/movie/support/renderer_media_type.h"
+#include "tests/library/movie/support/scoped_movie_graphics.h"
 #include "tests/support/deadline.h"
 
 namespace {
@@ -24,60 +28,10 @@ namespace {
 using RuZiv::MovieFrameRenderer;
 namespace ds = dshow;
 
-// A video-info media type; for RGB8 the colour table follows the header.
-struct MediaType {
-  ds::AM_MEDIA_TYPE type{};
-  std::vector<ds::BYTE> format;
+using movie_test::MediaType;
+using movie_test::Renderer;
 
-  MediaType(const ds::GUID& subtype, int width, int height, const ds::GUID& major = ds::MEDIATYPE_Video,
-            const ds::GUID& formatType = ds::FORMAT_VideoInfo, std::size_t extra = 0) {
-    ds::VIDEOINFOHEADER info{};
-    info.bmiHeader.biSize = sizeof(ds::BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    format.resize(sizeof(info) + extra);
-    std::memcpy(format.data(), &info, sizeof(info));
-    type.majortype = major;
-    type.subtype = subtype;
-    type.formattype = formatType;
-    type.cbFormat = static_cast<ds::ULONG>(format.size());
-    type.pbFormat = format.data();
-  }
-};
-
-// The filter with its own reference, released at the end.
-struct Renderer {
-  MovieFrameRenderer* filter = RuZiv::MovieFrameRenderer_Create(nullptr, nullptr);
-  ~Renderer() { filter->Release(); }
-  MovieFrameRenderer* operator->() const { return filter; }
-
-  // Checks and sets the type, as a connection does.
-  void Connect(const MediaType& media) {
-    ASSERT_EQ(filter->CheckMediaType(&media.type), win32::S_OK);
-    ASSERT_EQ(filter->SetMediaType(&media.type), win32::S_OK);
-  }
-  ds::HRESULT Render(std::vector<ds::BYTE> bytes) {
-    auto* sample = new ds::MediaSample(std::move(bytes));
-    const ds::HRESULT result = filter->DoRenderSample(sample);
-    sample->Release();
-    return result;
-  }
-  std::vector<std::uint8_t> Frame() const {
-    return {filter->FrameBuffer, filter->FrameBuffer + filter->FramePitch * filter->FrameHeight};
-  }
-};
-
-class ShaderModel {
- public:
-  explicit ShaderModel(int model) {
-    g_Model = model;
-    RuZiv::MovieFrameRenderer_SetShaderModelQuery([] { return g_Model; });
-  }
-  ~ShaderModel() { RuZiv::MovieFrameRenderer_SetShaderModelQuery(nullptr); }
-
- private:
-  static inline int g_Model = 0;
-};
+using ShaderModel = movie_test::ScopedMovieGraphics;
 
 std::vector<ds::BYTE> Counting(std::size_t size, int start = 0) {
   std::vector<ds::BYTE> bytes(size);
@@ -256,6 +210,30 @@ TEST_F(MovieFrameRendererTest, YuvWithoutShadersConvertsEveryPicture) {
   }
 }
 
+// Planes are kept only for a device that draws with shaders of model 2.0
+// or later; any other YUV stream gets a fresh RGB picture every time.
+TEST_F(MovieFrameRendererTest, TheDevicesShadersDecideWhetherPlanesAreKept) {
+  struct Case {
+    int model;
+    bool shadersInUse;
+    bool planes;
+  };
+  const Case cases[] = {{0, false, false}, {100, true, false}, {200, false, false}, {200, true, true},
+                        {500, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.model) + (c.shadersInUse ? " with shaders" : " without shaders"));
+    ShaderModel device(c.model, c.shadersInUse);
+    Renderer renderer;
+    renderer.Connect(MediaType(ds::MEDIASUBTYPE_NV12, 4, 2));
+    EXPECT_EQ(renderer->NoPlaneSplit, c.planes ? 0 : 1);
+    EXPECT_EQ(renderer->PlaneBuffer != nullptr, c.planes);
+    ASSERT_EQ(renderer.Render(Counting(12, 1)), win32::S_OK);
+    const std::vector<std::uint8_t> first = renderer.Frame();
+    ASSERT_EQ(renderer.Render(Counting(12, 60)), win32::S_OK);
+    EXPECT_EQ(renderer.Frame() == first, c.planes);
+  }
+}
+
 TEST_F(MovieFrameRendererTest, Nv11OfWidth640HasQuarterWidthChromaRows) {
   ShaderModel shaders(200);
   Renderer renderer;
@@ -340,6 +318,44 @@ TEST_F(MovieFrameRendererTest, HandsTheNewestFrameOverOnceThroughTheCallback) {
   EXPECT_EQ(movie.record.WinFrameImage.format.colorBits, 24);
   // The movie's pixels are its own, not the filter's.
   EXPECT_NE(movie.record.WinFrameImage.pixels, renderer->FrameBuffer);
+}
+
+// A device whose shaders turn planes into colour, but whose plane graphs
+// cannot be made: the hand-over converts the planes it took into the frame
+// image, so the callback gets the newest picture and not the first one,
+// which is all the filter made its RGB frame of.
+TEST_F(MovieFrameRendererTest, PlanesThePlaneGraphsCannotTakeReachTheCallbackConverted) {
+  ShaderModel shaders(300);
+  shaders.RefusePlaneGraphs();
+  constexpr int kWidth = 8;
+  constexpr int kHeight = 4;
+  g_Calls = 0;
+  Renderer renderer;
+  renderer.Connect(MediaType(ds::MEDIASUBTYPE_YV12, kWidth, kHeight));
+  ASSERT_NE(renderer->PlaneBuffer, nullptr);
+  HandOverMovie movie(renderer.filter);
+  movie.record.FrameCallback = &RememberFrame;
+  const std::size_t size = kWidth * kHeight * 3 / 2;
+  const std::vector<ds::BYTE> second = Counting(size, 90);
+  ASSERT_EQ(renderer.Render(Counting(size, 3)), win32::S_OK);
+  RuZiv::Movie_Win_HandOverFrame(&movie.record);
+  ASSERT_EQ(renderer.Render(second), win32::S_OK);
+  RuZiv::Movie_Win_HandOverFrame(&movie.record);
+  EXPECT_EQ(g_Calls, 2);
+  EXPECT_EQ(movie.record.YPlaneGraph, -1);
+  EXPECT_EQ(movie.record.UVPlaneGraph, -1);
+  RuZiv::BaseImage expected{};
+  ASSERT_EQ(RuZiv::BaseImage_CreateXRGB8(kWidth, kHeight, &expected), 0);
+  RuZiv::MovieFrame_YuvToRgbKind2(second.data(), kWidth, kHeight, &expected);
+  const RuZiv::BaseImage& image = movie.record.WinFrameImage;
+  ASSERT_EQ(image.width, kWidth);
+  ASSERT_EQ(image.height, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    EXPECT_TRUE(std::equal(image.pixels + y * image.pitch, image.pixels + y * image.pitch + kWidth * 4,
+                           expected.pixels + y * expected.pitch))
+        << "row " << y;
+  }
+  RuZiv::BaseImage_Release(&expected);
 }
 
 std::atomic<std::uint64_t> g_Sum{0};

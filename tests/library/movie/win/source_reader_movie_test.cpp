@@ -24,6 +24,7 @@
 #include "platform/win32/files/path.h"
 #include "tests/library/movie/support/ffmpeg_movies.h"
 #include "tests/library/movie/support/movie_test_clock.h"
+#include "tests/library/movie/support/scoped_movie_graphics.h"
 #include "tests/library/sound/support/sound_player.h"
 #include "tests/support/archive/archive_writer.h"
 #include "tests/support/temp_dir.h"
@@ -194,6 +195,27 @@ TEST_F(SourceReaderMovieTest, FramesFollowTheClockAndTwoDueAtOnceAreShownOneByOn
     EXPECT_EQ(DifferencesFrom(movie, step.frame), 0) << step.ms << " ms";
   }
   EXPECT_EQ(RuZiv::Movie_GetPositionMs(movie), 560);
+}
+
+// A device whose shaders would turn planes into colour but whose plane
+// graphs cannot be made: each frame is made as the image instead, so the
+// graph never keeps an old one.
+TEST_F(SourceReaderMovieTest, FramesThePlaneGraphsCannotTakeAreMadeAsTheImage) {
+  movie_test::ScopedMovieGraphics device(300);
+  device.RefusePlaneGraphs();
+  const ObjectHandle movie = Open({.toneMs = 0});
+  ASSERT_NE(movie, -1);
+  EXPECT_EQ(DifferencesFrom(movie, 0), 0);
+  const std::uint64_t start = g_Now;
+  ASSERT_EQ(RuZiv::Movie_Play(movie, 1, 0), 0);
+  for (const int frame : {1, 2}) {
+    UpdateAt(movie, start, frame * 40);
+    ASSERT_EQ(Player(movie)->CurrentFrame, frame);
+    EXPECT_EQ(DifferencesFrom(movie, frame), 0);
+  }
+  EXPECT_EQ(Player(movie)->PlanesReady, 0);
+  EXPECT_EQ(Record(movie)->YPlaneGraph, -1);
+  EXPECT_EQ(Record(movie)->UVPlaneGraph, -1);
 }
 
 TEST_F(SourceReaderMovieTest, TheSpeedScalesTheClock) {
