@@ -20,13 +20,22 @@ void SetFactorConstantAndBlend(const ModelMesh* mesh) {
   Graphics_D3D11_StateCache_SetFactorColor(factor);
   Graphics_DrawState_SetRgbConstant(material->rgbConstant[0], material->rgbConstant[1], material->rgbConstant[2]);
   const int keepAlpha = g_GraphicsState.targetHasAlpha;
+  const bool premultiplied = ModelOf(mesh)->premultipliedAlpha != 0;
   if (g_GraphicsState.shadowMapDrawing != 0) {
     Graphics_D3D11_StateCache_SetBlendMode(0, keepAlpha);
-    return;
+  } else {
+    const int mode = mesh->blendModeOverride != -1 ? mesh->blendModeOverride : material->blendMode;
+    const int backEndMode = ModelD3D11_BlendModeFor(mode, premultiplied);
+    if (backEndMode >= 0) Graphics_D3D11_StateCache_SetBlendMode(backEndMode, keepAlpha);
   }
-  const int mode = mesh->blendModeOverride != -1 ? mesh->blendModeOverride : material->blendMode;
-  const int backEndMode = ModelD3D11_BlendModeFor(mode, ModelOf(mesh)->premultipliedAlpha != 0);
-  if (backEndMode >= 0) Graphics_D3D11_StateCache_SetBlendMode(backEndMode, keepAlpha);
+  // Premultiplied colours fade with the opacity only where the blend takes
+  // them as they are (a source factor of one): a blend by the source alpha
+  // fades them already, and one that reads no alpha must not darken them.
+  const int current = g_D3D11StateCache.blendMode;
+  const bool takenAsTheyAre = current >= 0 && current < kD3D11BlendModeCount &&
+                              g_D3D11BlendModeTable[current].blend.BlendEnable != 0 &&
+                              g_D3D11BlendModeTable[current].blend.SrcBlend == d3d11::D3D11_BLEND_ONE;
+  Graphics_D3D11_StateCache_SetModelPixelFlag(premultiplied && takenAsTheyAre ? 1 : 0);
 }
 
 void SetMaterial(const float diffuse[4], const float ambient[4], const float specular[4], const float emissive[4],

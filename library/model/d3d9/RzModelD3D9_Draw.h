@@ -15,8 +15,10 @@ inline constexpr int kModelD3D9FirstMatrixRegister = 94;
 inline constexpr int kModelD3D9PixelFlagRegister = 22;
 
 // Pixel c22: x 1 when the pass's colours are premultiplied by their alpha
-// (the model's flag in its main pass, never in the outline pass, whose
-// blend takes the source alpha), y-w the front end's RGB constant.
+// and the blend takes them as they are (a source factor of one: the
+// model's flag at its start; in a main pass, where its blend mode makes it
+// so; never in the outline pass, whose blend takes the source alpha), y-w
+// the front end's RGB constant.
 void ModelD3D9_WritePixelFlag(bool premultiplied);
 
 // Depth, shading, fog, anisotropy and fill of the model; the front end's

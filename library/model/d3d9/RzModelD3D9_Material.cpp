@@ -199,9 +199,6 @@ bool MDL_D3D9_SetupMaterial(int* vertexIndex, int* pixelIndex, int* perPixelVert
   const bool shadowDrawing = g_GraphicsState.shadowMapDrawing != 0;
   Graphics_D3D9_StateCache_SetCullMode(shadowDrawing ? 0 : mesh->base->cull);
   Graphics_DrawState_SetRgbConstant(material->rgbConstant[0], material->rgbConstant[1], material->rgbConstant[2]);
-  // The RGB constant's register also holds the premultiplied flag, which
-  // the back end's colour scale writes as 0: the model's flag goes back.
-  ModelD3D9_WritePixelFlag(mesh->frame->model->premultipliedAlpha != 0);
 
   state->alphaTestEnable = material->alphaTestEnable;
   state->alphaFunction = material->alphaTestComparison;
@@ -209,8 +206,13 @@ bool MDL_D3D9_SetupMaterial(int* vertexIndex, int* pixelIndex, int* perPixelVert
   state->separateAlphaBlendEnable = 0;
   state->sourceBlendAlpha = state->destinationBlendAlpha = state->blendOperationAlpha = -1;
   state->textureFactor = ModelD3D9_TextureFactorOf(mesh);
-  ModelD3D9_SetBlend(state, shadowDrawing ? 0 : ModelD3D9_BlendModeOf(mesh), mesh->frame->model->premultipliedAlpha != 0,
-                     false);
+  const bool premultiplied = mesh->frame->model->premultipliedAlpha != 0;
+  ModelD3D9_SetBlend(state, shadowDrawing ? 0 : ModelD3D9_BlendModeOf(mesh), premultiplied, false);
+  // The RGB constant's register also holds the premultiplied flag, which
+  // the back end's colour scale writes as 0: the flag goes back, set where
+  // the blend takes the premultiplied colours as they are.
+  ModelD3D9_WritePixelFlag(premultiplied && state->alphaBlendEnable != 0 &&
+                           state->sourceBlend == d3d9::D3DBLEND_ONE);
 
   const bool shaders = g_D3D9ProgrammableShadersInUse != 0;
   const bool fixedToon = !shaders && IsToon(base->type);

@@ -750,43 +750,61 @@ void ModelPixelsAcrossBackEnds::CompareQuadPicturesBetween() {
   EXPECT_EQ(beyond, 0);
 }
 
-// The quad's colour (alpha 1) blended over the background at `opacity`.
-std::uint32_t FadedRgb(double opacity) {
-  auto channel = [opacity](int shift) {
-    return (opacity * (kRgb >> shift & 0xFF) + (1 - opacity) * (kBackground >> shift & 0xFF)) / 255.0;
+// The quad's colour (alpha 1) over the background by `blend`, channel by
+// channel on levels 0-1.
+std::uint32_t BlendedRgb(const std::function<double(double colour, double under)>& blend) {
+  auto channel = [&blend](int shift) {
+    return std::clamp(blend((kRgb >> shift & 0xFF) / 255.0, (kBackground >> shift & 0xFF) / 255.0), 0.0, 1.0);
   };
   return Packed(channel(16), channel(8), channel(0));
 }
 
 // A model whose colours are premultiplied by their alpha is blended as
-// they are (one, not the source alpha): its opacity must fade its colour
-// as it fades its alpha, or the quad brightens over what lies behind it
-// (at half opacity, the whole colour plus half the background). Drawn at
-// each opacity, it blends over the background as the plain model does.
-// The material's RGB constant is set, which the Direct3D 9 back end
-// writes into the register that also carries the premultiplied flag.
+// they are (one, not the source alpha) in the alpha, add and subtract
+// modes: there its opacity must fade its colour as it fades its alpha, or
+// the quad brightens over what lies behind it (at half opacity, the whole
+// colour plus half the background). Drawn at each opacity, it blends over
+// the background as the plain model does. A blend that takes the source
+// alpha (mode 10; Direct3D 11's subtraction) fades it already, and one
+// that takes no alpha (none, multiplication) is not faded: the colour is
+// faded there no more. The material's RGB constant is set, which the
+// Direct3D 9 back end writes into the register that also carries the
+// premultiplied flag.
 TEST_F(ModelPixelsAcrossBackEnds, APremultipliedModelFadesItsColourWithItsOpacity) {
   struct Row {
     const char* name;
     bool premultiplied;
     float opacity;
-  } rows[] = {{"plain, half opacity", false, 0.5f},
-              {"premultiplied, half opacity", true, 0.5f},
-              {"premultiplied, a quarter", true, 0.25f},
-              {"premultiplied, opaque", true, 1.0f}};
+    int blendMode;
+    std::function<double(double colour, double under, double opacity)> blend;
+  };
+  const auto alpha = [](double c, double u, double o) { return o * c + (1 - o) * u; };
+  const Row rows[] = {
+      {"plain, half opacity", false, 0.5f, 1, alpha},
+      {"premultiplied, half opacity", true, 0.5f, 1, alpha},
+      {"premultiplied, a quarter", true, 0.25f, 1, alpha},
+      {"premultiplied, opaque", true, 1.0f, 1, alpha},
+      {"premultiplied, added at half", true, 0.5f, 2, [](double c, double u, double o) { return u + o * c; }},
+      {"premultiplied, subtracted at half", true, 0.5f, 3,
+       [](double c, double u, double o) { return u - o * c; }},
+      {"premultiplied, mode 10 at half", true, 0.5f, 10, alpha},
+      {"premultiplied, multiplied at half", true, 0.5f, 4, [](double c, double u, double) { return u * c; }},
+      {"premultiplied, unblended at half", true, 0.5f, 0, [](double c, double, double) { return c; }},
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    dress_ = [row](ModelHandleData* model, ModelMesh* mesh) {
+    dress_ = [&row](ModelHandleData* model, ModelMesh* mesh) {
       model->premultipliedAlpha = row.premultiplied ? 1 : 0;
       mesh->effective.opacity = row.opacity;
       ModelMaterial& m = *mesh->material;
-      m.blendMode = 1;
+      m.blendMode = row.blendMode;
       m.rgbConstant[0] = 10, m.rgbConstant[1] = 20, m.rgbConstant[2] = 30;
     };
     // The texture factor carries the opacity as a byte.
     const double opacity = std::floor(row.opacity * 255.0) / 255.0;
-    CompareQuadPictures([this, opacity](double centre, int* covered) {
-      return Reference(geometry_, centre, covered, kWorld, FadedRgb(opacity));
+    const std::uint32_t rgb = BlendedRgb([&row, opacity](double c, double u) { return row.blend(c, u, opacity); });
+    CompareQuadPictures([this, rgb](double centre, int* covered) {
+      return Reference(geometry_, centre, covered, kWorld, rgb);
     });
   }
 }

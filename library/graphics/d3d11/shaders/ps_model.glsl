@@ -6,7 +6,8 @@
 // reference); the fog colour mixed in by the vertex's fog factor (1, no
 // fog, from the vertex families without fog); the alpha times the colour
 // factor's alpha (the mesh's opacity), and the colour too when the model's
-// colours are premultiplied by their alpha (the pixel switch).
+// colours are premultiplied by their alpha and the blend takes them as
+// they are (the pixel switch).
 //
 // The colour source is the material's diffuse colour times the vertex
 // colour (white while vertex colours are off); t0 is the diffuse texture
@@ -358,8 +359,8 @@ void main() {
 #endif
 #if !SHADOW_MAP
   colour.a *= pixel.factor.a;
-  // The model's colours premultiplied by their alpha (the blend takes them
-  // as they are): they fade with it, fog and all.
+  // The model's colours premultiplied by their alpha, which the blend
+  // takes as they are: they fade with it, fog and all.
   if (pixel.modelSwitchAndReference.x != 0.0) colour.rgb *= pixel.factor.a;
 #endif
 #if AT == 1

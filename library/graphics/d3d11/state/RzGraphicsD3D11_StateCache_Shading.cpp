@@ -206,8 +206,10 @@ int Graphics_D3D11_StateCache_SetFactorColor(const float colour[4]) {
 
 int Graphics_D3D11_StateCache_SetModelPixelFlag(int on) {
   if (!StateCache_HasDevice()) return -1;
-  StateCache_FlushPending();
   const float value = Switch(on);
+  if (StateCache_Unchanged(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, cb::kModelPixelFlag) == value))
+    return 0;
+  StateCache_FlushPending();
   Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBPixelBase, cb::kModelPixelFlag, &value, 1);
   g_D3D11DrawSettingChanged = 1;
   return 0;

@@ -42,10 +42,10 @@
 // holds a nearer depth. The fog (colour c8) is mixed in; then the texture
 // factor's alpha (c5) scales the result's alpha.
 //
-// c22 x is 1 when the model's colours are premultiplied by their alpha:
-// the blend then takes the colour as it is, so the texture factor's alpha
-// scales the colour (fog and all) as well, as Direct3D 11's model shaders
-// scale it. c22 y-w, the 3D colour scale the front end's
+// c22 x is 1 when the model's colours are premultiplied by their alpha
+// and the blend takes the colour as it is (a source factor of one): the
+// texture factor's alpha then scales the colour (fog and all) as well, as
+// Direct3D 11's model shaders scale it. c22 y-w, the 3D colour scale the front end's
 // RGB constant sets for every program, and c6-c7, the toon material's
 // outline colour and 1 / outline width, mean nothing to these shaders: the
 // outline is drawn in a pass of its own, whose colour is the material's
@@ -371,7 +371,8 @@ void main() {
   c.rgb = mix(ps_c[8].rgb, c.rgb, ff_fog);
   float factor = clamp(ps_c[5].w, 0.0, 1.0);
   c.a *= factor;
-  // c22 x: premultiplied colours (fog and all) fade with their alpha.
+  // c22 x: premultiplied colours the blend takes as they are (fog and all)
+  // fade with their alpha.
   if (ps_c[22].x != 0.0) c.rgb *= factor;
   SV_Target0 = c;
 #endif

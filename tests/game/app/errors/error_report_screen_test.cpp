@@ -18,6 +18,7 @@
 #include "game/app/errors/debug_numbers.h"
 #include "game/app/startup/run_game.h"
 #include "game/data/files/game_info.h"
+#include "game/shell/startup/shutdown.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
@@ -232,15 +233,29 @@ TEST_F(ErrorReportWaitTest, TheWaitEndsOnAConfirmation) {
 
 class DebugNumbersTest : public ErrorReportScreenTest {
  protected:
-  DebugNumbersTest() : sceneState_(g_RunState.SceneState) { g_RunState.SceneState = 1; }
+  // No window is open here: a close an earlier test's game left marked
+  // posted would make the wait shut the game down, so it is cleared; and a
+  // shutdown throws instead of ending the test program.
+  DebugNumbersTest()
+      : sceneState_(g_RunState.SceneState),
+        closePosted_(RuZiv::g_WindowState.closePosted),
+        endProcess_(g_EndProcess) {
+    g_RunState.SceneState = 1;
+    RuZiv::g_WindowState.closePosted = 0;
+    g_EndProcess = [](int exitCode) { throw startup_test::ProcessEnded{exitCode}; };
+  }
   ~DebugNumbersTest() override {
     g_RunState.SceneState = sceneState_;
+    RuZiv::g_WindowState.closePosted = closePosted_;
+    g_EndProcess = endProcess_;
     g_GameInput = GameInput();
     RuZiv::ScreenLog_Clear();
   }
 
  private:
   std::int32_t sceneState_;
+  int closePosted_;
+  std::function<void(int)> endProcess_;
 };
 
 // The numbers in white, centred across the game screen with their top at
