@@ -13,6 +13,7 @@
 #include "library/graphics/filter/RzImageFilter.h"
 #include "library/graphics/filter/RzImageFilterKinds.h"
 #include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/graph/RzGraphMovie.h"
 #include "library/image/formats/RzColorFormat.h"
 
 namespace RuZiv {
@@ -231,6 +232,9 @@ int ImageFilter_Run(int isBlend, ObjectHandle source, ObjectHandle blendSource, 
   int sourceWidth = 0;
   int sourceHeight = 0;
   if (!ResolveGraphOrShadowMap(source, &run.sourceGraph, &sourceWidth, &sourceHeight)) return -1;
+  // A movie's graph is read with the frame the movie is at now, drawn or
+  // not since it moved on.
+  Graphics_GraphMovie_BringUpToDate(run.sourceGraph);
   int destWidth = 0;
   int destHeight = 0;
   if (!ResolveDestination(destination, &run.destGraph, &destWidth, &destHeight)) return -1;
@@ -247,6 +251,7 @@ int ImageFilter_Run(int isBlend, ObjectHandle source, ObjectHandle blendSource, 
     int blendHeight = 0;
     if (!ResolveGraph(blendSource, &run.blendGraph, &blendWidth, &blendHeight)) return -1;
     if (static_cast<unsigned>(kind) > static_cast<unsigned>(kImageBlend_LastKind)) return -1;
+    Graphics_GraphMovie_BringUpToDate(run.blendGraph);
     if (kind == kImageBlend_RGBAMix || kind == kImageBlend_RGBAMixPma) {
       for (std::int32_t& select : params.rgbaMixSelect) select = va_arg(parameters, int);
     }

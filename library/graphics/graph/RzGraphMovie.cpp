@@ -161,6 +161,11 @@ int Graphics_GraphMovie_UpdateFrame(MovieHandleData* movie, std::intptr_t graph)
   return CopyFrameToSoftwareGraph(movie, entry);
 }
 
+void Graphics_GraphMovie_BringUpToDate(const GraphHandleData* graph) {
+  if (graph == nullptr || graph->original == nullptr || graph->original->movie == -1) return;
+  Movie_UpdateFrame(graph->original->movie, 0);
+}
+
 int Graphics_GraphMovie_Play(ObjectHandle graph, int playType, int resumeOnly) {
   return WithGraphMovie(graph, [&](ObjectHandle movie) { return Movie_Play(movie, playType, resumeOnly); });
 }

@@ -12,6 +12,8 @@
 
 namespace RuZiv {
 
+struct GraphHandleData;
+
 // Play type -1 keeps the previous one; with `resumeOnly` only a movie
 // paused with keep starts again.
 int Graphics_GraphMovie_Play(ObjectHandle graph, int playType, int resumeOnly);
@@ -29,5 +31,8 @@ std::int64_t Graphics_GraphMovie_GetFrameTime(ObjectHandle graph);
 // The movie's frame callback: copies a new frame (and always the first)
 // into the graph. 0, or -1 when the copy fails.
 int Graphics_GraphMovie_UpdateFrame(MovieHandleData* movie, std::intptr_t graph);
+// Brings the frame of the movie a graph shows up to date before something
+// reads the graph's pixels; nothing for a graph (or null) that shows none.
+void Graphics_GraphMovie_BringUpToDate(const GraphHandleData* graph);
 
 }  // namespace RuZiv

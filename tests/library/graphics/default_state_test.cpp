@@ -229,6 +229,7 @@ TEST_F(DefaultStateTest, Direct3D9DeviceReceivesTheDefaultTable) {
 
 TEST_F(DefaultStateTest, Direct3D9FirstFilterSettingSendsWhatTheSamplersLack) {
   StartWith(directx::Interface::Direct3D9);
+  const int startFilterMode = g_D3D9StateCache.filterMode;
   auto calls = [] { return d3d9::RecordOf(g_D3D9Device).stateCalls.size(); };
   // Point filtering is already on the device while the cache holds no
   // filter mode: the first setting is not skipped, but sends only what a
@@ -247,6 +248,10 @@ TEST_F(DefaultStateTest, Direct3D9FirstFilterSettingSendsWhatTheSamplersLack) {
   EXPECT_EQ(sent.samplerStates.at({15, 5}), 3u);
   EXPECT_EQ(sent.samplerStates.at({15, 6}), 3u);
   EXPECT_EQ(sent.samplerStates.at({15, 7}), 2u);
+  // The state cache outlives the device and the next start sends its
+  // filter mode: point filtering back, and the mode as the start left it.
+  EXPECT_EQ(Graphics_Hardware_SetFilter(0), 0);
+  g_D3D9StateCache.filterMode = startFilterMode;
 }
 
 TEST_F(DefaultStateTest, Direct3D11FilterCodesReachEverySampler) {

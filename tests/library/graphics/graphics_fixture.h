@@ -34,6 +34,13 @@
 #include "tests/support/call_recording.h"
 #include "tests/support/scoped_environment.h"
 
+namespace RuZiv {
+// The shapes' work buffers (library/graphics/prim/RzGraphicsWorkBuffer.h,
+// not included: its WorkBuffer would meet the memory one's in a unity
+// build of the tests).
+void Graphics_WorkBuffer_ReleaseAll();
+}  // namespace RuZiv
+
 namespace graphics_test {
 
 // The screen of the tests that read a whole back buffer: small enough that
@@ -63,6 +70,9 @@ class GraphicsTest : public ::testing::Test {
   ~GraphicsTest() override {
     RuZiv::Graphics_Terminate();
     RuZiv::Graphics_Hardware_Terminate();
+    // A back end that drew shapes without the front end started keeps the
+    // shapes' work buffers, which only the front end's end gives back.
+    RuZiv::Graphics_WorkBuffer_ReleaseAll();
     RuZiv::GraphicsApi_DirectDraw_Release();
     ResetGraphics();
     directx::RestoreAvailability();

@@ -34,7 +34,14 @@ class D3D9ShadowMapStagesTest : public D3D9StartedTest {
   ~D3D9ShadowMapStagesTest() override {
     for (ObjectHandle& slot : g_GraphicsState.shadowMapSlots) slot = 0;
     g_GraphicsState.shadowMapsInUse = 0;
+    // The state cache outlives the device, and the next start sends its
+    // filter mode: point filtering back in every sampler, and the mode as
+    // the start left it.
+    Graphics_D3D9_SetFilter(0);
+    g_D3D9StateCache.filterMode = startFilterMode_;
   }
+
+  const int startFilterMode_ = g_D3D9StateCache.filterMode;
 
   // A map with its texture, every depth `red` (of 255).
   static ObjectHandle MakeMap(int red) {

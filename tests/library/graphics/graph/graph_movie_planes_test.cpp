@@ -20,6 +20,7 @@
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/filter/RzImageFilter.h"
 #include "library/graphics/graph/RzGraphLoad.h"
 #include "library/graphics/graph/RzGraphMovie.h"
 #include "library/graphics/graph/RzGraphParams.h"
@@ -185,6 +186,32 @@ TEST_P(MoviePlanesTest, AfterADeviceResetThePlanesAreWrittenAgain) {
   Update(graph);
   EXPECT_EQ(Calls(kFilterRun14), runs + 1);
   EXPECT_LE(LargestPixelDifference(ReadGraph(graph), expected, false), 2);
+}
+
+// A filter that reads a movie's graph brings the movie's frame up to date
+// first: on the devices the new frame goes in through its planes (a run of
+// the conversion inside the filter's own run), then the filter reads it.
+TEST_P(MoviePlanesTest, AFilterReadingAMoviesGraphReadsItsCurrentFrame) {
+  if (!Start()) return;
+  const std::vector<std::uint8_t> file = movie_test::MakeTheoraFile({});
+  const std::vector<movie_test::YuvPicture> pictures = movie_test::ReferenceTheoraDecode(file);
+  const ObjectHandle graph = LoadMovieGraph(file);
+  ASSERT_GE(graph, 0);
+  Update(graph);
+  ASSERT_EQ(Graphics_GraphMovie_Play(graph, 1, 0), 0);
+  movie_test::g_Now += 300000;
+  const int runs = Calls(kFilterRun14);
+  const ObjectHandle out = DrawableGraph(pictures[0].width, pictures[0].height);
+  ASSERT_GE(out, 0);
+  ASSERT_EQ(ImageFilter_ApplyTo(graph, out, kImageFilter_Invert), 0);
+  EXPECT_EQ(Calls(kFilterRun14), runs + 1);
+  const int shown = MovieOf(graph)->Decoder->CurrentDataFrame;
+  EXPECT_GT(shown, 0);
+  const movie_test::YuvPicture& p = pictures.at(static_cast<std::size_t>(shown));
+  Pixels expected = MoviePlaneFilterReference(
+      {p.width, p.height, p.chromaWidth, p.chromaHeight, p.y.data(), p.u.data(), p.v.data()}, false);
+  for (Bgra& c : expected.data) c = Bgra{255 - c.b, 255 - c.g, 255 - c.r, c.a};
+  EXPECT_LE(LargestPixelDifference(ReadGraph(out), expected, false), 2);
 }
 
 // Plane graphs that cannot be made: the frame goes to the graph as the

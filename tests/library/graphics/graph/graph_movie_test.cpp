@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/filter/RzImageFilter.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphLoad.h"
 #include "library/graphics/graph/RzGraphMovie.h"
@@ -15,6 +17,7 @@
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "library/movie/RzMovie.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
+#include "tests/library/graphics/filter/filter_fixture.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 #include "tests/library/movie/theora/theora_test_support.h"
 
@@ -116,6 +119,47 @@ TEST_F(GraphMovieTest, AlphaInTheRightHalfGivesAGraphHalfAsWide) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// A filter, or a blend, that reads a movie's graph reads the frame the
+// movie is at now, though the graph was not drawn since the movie moved
+// on: the frame is brought up to date first.
+TEST_F(GraphMovieTest, AFilterOrABlendReadsTheMoviesCurrentFrame) {
+  const ObjectHandle graph = LoadMovieGraph();
+  ASSERT_GE(graph, 0);
+  ASSERT_EQ(RuZiv::Movie_UpdateFrame(MovieOf(graph), 0), 0);
+  ASSERT_EQ(RuZiv::Graphics_GraphMovie_Play(graph, 1, 0), 0);
+  const ObjectHandle plain = GraphOf(SolidPixels(64, 48, Bgra{10, 20, 30, 255}));
+  struct Case {
+    const char* name;
+    bool blend;
+  };
+  int before = CurrentDataFrame(graph);
+  for (const Case& c : {Case{"the source of an invert", false}, Case{"the blend graph of a mix", true}}) {
+    SCOPED_TRACE(c.name);
+    g_MovieNow += 200000;
+    const ObjectHandle out = AlphaGraph(64, 48);
+    ASSERT_GE(out, 0);
+    if (c.blend) {
+      // Every channel from the blend graph.
+      ASSERT_EQ(BlendRect(plain, graph, out, 255, 64, 48, RuZiv::kImageBlend_RGBAMix, 4, 5, 6, 7), 0);
+    } else {
+      ASSERT_EQ(RuZiv::ImageFilter_ApplyTo(graph, out, RuZiv::kImageFilter_Invert), 0);
+    }
+    const int shown = CurrentDataFrame(graph);
+    EXPECT_GT(shown, before);
+    before = shown;
+    // That frame's colours, inverted by the filter, as they are by the mix.
+    const std::vector<std::uint8_t> frame =
+        movie_test::ExpectedPixels(reference_[static_cast<std::size_t>(shown)]);
+    const int flip = c.blend ? 0 : 255;
+    std::vector<int> want;
+    std::vector<int> got;
+    for (std::size_t i = 0; i < frame.size(); ++i)
+      if (i % 4 != 3) want.push_back(std::abs(flip - frame[i]));
+    for (const Bgra& p : ReadPixels(out).data) got.insert(got.end(), {p.b, p.g, p.r});
+    EXPECT_EQ(got, want);
+  }
 }
 
 TEST_F(GraphMovieTest, ControlsReachTheMovieThroughItsGraph) {
