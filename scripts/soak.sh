@@ -178,6 +178,10 @@ play() {
     export RUZIV_AUTOMATION_CAPTURES=$captures RUZIV_AUTOMATION_CAPTURE_FOLDER=$dir/captures
     [ "$sound" = file ] && export RUZIV_AUTOMATION_SOUND_FILE=$dir/heard.raw
     export SDL_AUDIODRIVER=dummy NO_AT_BRIDGE=1
+    # Its temporary files (a window's lock among them, which a play ended
+    # by a signal leaves behind) go with the play's folder.
+    mkdir -p "$dir/tmp"
+    export TMPDIR=$dir/tmp
     if [ "$back_end" = software ]; then export RUZIV_DRAWING=software; else export RUZIV_DRAWING=hardware; fi
     [ "$llvmpipe" = none ] && export LP_NUM_THREADS=0
     # The OpenGL driver's shader cache and every other per-user cache.
@@ -261,7 +265,7 @@ play() {
   else
     echo "exit status $status" >> "$dir/play.txt"
     # What is worth keeping: the core, the logs, the reports.
-    rm -rf "$dir/captures" "$dir/cache"
+    rm -rf "$dir/captures" "$dir/cache" "$dir/tmp"
     find "$dir/game" -mindepth 1 -maxdepth 1 ! -name 'core*' ! -name 'Game_ErrorLog.txt' ! -name 'Log.txt' \
       ! -name 'Game.ini' -exec rm -rf {} +
     printf 'play %d: %s (exit status %d, %d sanitizer reports), kept in %s\n' "$i" "$outcome" "$status" \
