@@ -237,10 +237,14 @@ play() {
     exit "$status"
   ) && status=0 || status=$?
 
+  # The sanitizers' logs also hold the leak check's list of suppressions
+  # it used, which is no report.
   local count=0
   if compgen -G "$dir/sanitizer*" > /dev/null; then
     count=$(cat "$dir"/sanitizer* | grep -c '^SUMMARY: ' || true)
-    [ "$count" -gt 0 ] || count=1
+    if [ "$count" -eq 0 ] && cat "$dir"/sanitizer* | grep -q 'ERROR: \|WARNING: ThreadSanitizer\|runtime error:'; then
+      count=1
+    fi
   fi
   local core=""
   compgen -G "$dir/game/core*" > /dev/null && core=yes
