@@ -39,9 +39,9 @@ std::shared_ptr<Context> CreateDeviceContext(std::string* whyNot);
 // of its own, unless LP_NUM_THREADS already says how many it takes. Its
 // threads signal the fences a flush waits for, and the release Debian 12
 // ships can free a fence that the last of them is still signalling: on a
-// present or a switch of surfaces, now and then, that write into freed
-// memory corrupts the heap (the C library's allocator aborts later, about
-// once in a few hundred short plays). It changes nothing on a GPU's driver.
+// present or a switch of surfaces, rarely, that write into freed memory
+// corrupts the heap, and the C library's allocator aborts later (once was
+// seen in 159 short plays). It changes nothing on a GPU's driver.
 void DrawProcessorRasterOnCallingThread();
 
 // Makes `context` current on this thread unless it already is (the last
