@@ -8,9 +8,11 @@
 #include "game/app/startup/run_game.h"
 #include "game/shell/startup/shutdown.h"
 #include "platform/directx/availability.h"
+#include "platform/opengl/context.h"
 #include "platform/win32/modules/modules.h"
 
 int main(int argc, char** argv) {
+  opengl::DrawProcessorRasterOnCallingThread();
   // A game gets Direct3D where it was made for, so the player draws with its
   // hardware back ends unless RUZIV_DRAWING says "software", or the machine
   // has no GPU (its OpenGL draws on the processor, slower than the software

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/opengl/egl_context.h"
@@ -20,6 +21,8 @@ bool SdlVideoHasDisplay() {
 }
 
 }  // namespace
+
+void DrawProcessorRasterOnCallingThread() { setenv("LP_NUM_THREADS", "0", 0); }
 
 std::shared_ptr<Context> CreateDeviceContext(std::string* whyNot) {
   std::string sdlWhy;

@@ -33,6 +33,17 @@ class Context {
 // else pbuffer). Null with *whyNot filled (one line) when neither.
 std::shared_ptr<Context> CreateDeviceContext(std::string* whyNot);
 
+// For a program's start, before it starts any thread (it changes the
+// environment) and before its first context: Mesa's processor rasteriser,
+// llvmpipe, then draws on the thread that calls it rather than on threads
+// of its own, unless LP_NUM_THREADS already says how many it takes. Its
+// threads signal the fences a flush waits for, and the release Debian 12
+// ships can free a fence that the last of them is still signalling: on a
+// present or a switch of surfaces, rarely, that write into freed memory
+// corrupts the heap, and the C library's allocator aborts later (once was
+// seen in 159 short plays). It changes nothing on a GPU's driver.
+void DrawProcessorRasterOnCallingThread();
+
 // Makes `context` current on this thread unless it already is (the last
 // context this thread made current through here, and still current). Every GL call of a device
 // goes behind this, so devices with contexts of their own can be mixed.

@@ -48,6 +48,10 @@ if [ -n "$VARIANT" ]; then cp -r "$here/variants/$VARIANT/." "$work/game"; fi
 if [ -n "$GAME_INI" ]; then printf '%s\n' "$GAME_INI" > "$work/game/Game.ini"; fi
 rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 
+# The game's temporary files (its own folder for them, its window's lock)
+# go with the copy, whatever way the game ends.
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RUZIV_DRAWING=$DRAWING
 case "$OPENGL" in
   none) export __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent ;;

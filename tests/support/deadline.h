@@ -23,4 +23,19 @@ inline bool SpinUntil(const std::function<bool()>& done, int limitMs = kWaitLimi
   return true;
 }
 
+// Calls `done` about every millisecond, sleeping between calls (and calling
+// `eachTurn`, when given, before each sleep), until it holds or the limit
+// has passed; true when it held. For waits on a thread that needs the
+// processor the waiting one would spin on.
+inline bool PollUntil(const std::function<bool()>& done, int limitMs = kWaitLimitMs,
+                      const std::function<void()>& eachTurn = {}) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (eachTurn) eachTurn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 }  // namespace test_support

@@ -13,6 +13,8 @@
 
 #include <csignal>
 
+#include "tests/support/deadline.h"
+
 namespace test_support {
 
 class HelperProcess {
@@ -74,10 +76,8 @@ class HelperProcess {
     if (child_ <= 0) return false;
     const pid_t child = child_;
     child_ = -1;
-    for (int waited = 0; waited < kDeadlineMs; waited += 10) {
-      if (waitpid(child, nullptr, WNOHANG) == child) return true;
-      usleep(10000);
-    }
+    if (test_support::PollUntil([child] { return waitpid(child, nullptr, WNOHANG) == child; }, kDeadlineMs))
+      return true;
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return false;

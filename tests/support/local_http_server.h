@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "tests/support/deadline.h"
+
 extern char** environ;
 
 namespace test_support {
@@ -50,10 +52,7 @@ class LocalHttpServer {
   ~LocalHttpServer() {
     if (stdin_ >= 0) close(stdin_);
     if (child_ <= 0) return;
-    for (int i = 0; i < 500; ++i) {
-      if (waitpid(child_, nullptr, WNOHANG) == child_) return;
-      usleep(10000);
-    }
+    if (test_support::PollUntil([this] { return waitpid(child_, nullptr, WNOHANG) == child_; }, 5000)) return;
     kill(child_, SIGKILL);
     waitpid(child_, nullptr, 0);
   }

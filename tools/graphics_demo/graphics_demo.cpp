@@ -41,6 +41,7 @@
 #include "library/image/formats/RzColorFormat.h"
 #include "library/image/savers/RzImageSave.h"
 #include "platform/directx/availability.h"
+#include "platform/opengl/context.h"
 #include "platform/win32/windows/window.h"
 #include "platform/win32/windows/window_paint.h"
 #include "tools/graphics_demo/demo_scene.h"
@@ -102,6 +103,7 @@ void ReportFullScreen() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  opengl::DrawProcessorRasterOnCallingThread();
   const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--full-screen") == 0;
   const bool maximised = argc > 1 && std::strcmp(argv[1], "--direct3d9-maximised") == 0;
   if (fullScreen || maximised) {

@@ -65,12 +65,12 @@ int Sound_InitializeSystem() {
   g_SoundMixer.limiterGain = 0.0f;
   g_SoundMixer.limiterCount = 0;
   g_SoundMixer.limiterActive = 0;
+  // The limiter's recovery length is set with the mixer in the output's
+  // start, before the playback thread that reads it runs.
   if (Sound_Win_InitializeOutput() != 0) return FailStart();
   Sound_ResetLoadSettings();
   g_Sound.initialized.store(1);
   if (Sound_Win_StartStreamThread() != 0) return FailStart();
-  if (g_Sound.mixerActive.load() == 1)
-    g_SoundMixer.recoveryFrames = static_cast<std::int32_t>(g_SoundOutputFormat.format.nSamplesPerSec >> 1);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/win32/dialogs/gtk_session.h"
@@ -98,30 +99,40 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
   }
   if (sdl::IsVideoThread()) window_detail::TranslateNativeEvents();
   dialog_detail::PumpGtkEvents();
-  Queues& queues = TheQueues();
-  std::lock_guard lock(queues.mutex);
-  ThreadQueue& queue = queues.byThread[GetCurrentThreadId()];
-  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-    if (window != nullptr && it->hwnd != window) continue;
-    if (!InRange(it->message, first, last)) continue;
-    *message = *it;
-    if ((remove & PM_REMOVE) != 0) queue.posted.erase(it);
-    return TRUE;
+  std::optional<WindowTimer> due;
+  {
+    Queues& queues = TheQueues();
+    std::lock_guard lock(queues.mutex);
+    ThreadQueue& queue = queues.byThread[GetCurrentThreadId()];
+    for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+      if (window != nullptr && it->hwnd != window) continue;
+      if (!InRange(it->message, first, last)) continue;
+      *message = *it;
+      if ((remove & PM_REMOVE) != 0) queue.posted.erase(it);
+      return TRUE;
+    }
+    const DWORD now = GetTickCount();
+    for (WindowTimer& timer : queue.timers) {
+      if (window != nullptr && timer.window != window) continue;
+      if (!InRange(WM_TIMER, first, last) || static_cast<std::int32_t>(now - timer.due) < 0) continue;
+      due = timer;
+      if ((remove & PM_REMOVE) != 0) timer.due = now + timer.period;
+      break;
+    }
+    if (!due) {
+      if (queue.quitPosted && window == nullptr && InRange(WM_QUIT, first, last)) {
+        *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount(), {0, 0}};
+        if ((remove & PM_REMOVE) != 0) queue.quitPosted = false;
+        return TRUE;
+      }
+      return FALSE;
+    }
   }
-  const DWORD now = GetTickCount();
-  for (WindowTimer& timer : queue.timers) {
-    if (window != nullptr && timer.window != window) continue;
-    if (!InRange(WM_TIMER, first, last) || static_cast<std::int32_t>(now - timer.due) < 0) continue;
-    *message = MakeMessage(timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure));
-    if ((remove & PM_REMOVE) != 0) timer.due = now + timer.period;
-    return TRUE;
-  }
-  if (queue.quitPosted && window == nullptr && InRange(WM_QUIT, first, last)) {
-    *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount(), {0, 0}};
-    if ((remove & PM_REMOVE) != 0) queue.quitPosted = false;
-    return TRUE;
-  }
-  return FALSE;
+  // Made outside the queues' lock: the message's cursor position is read
+  // under the video lock, which the translation of native events holds
+  // while it posts to the queues.
+  *message = MakeMessage(due->window, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->procedure));
+  return TRUE;
 }
 
 BOOL TranslateMessage(const MSG* /*message*/) { return FALSE; }

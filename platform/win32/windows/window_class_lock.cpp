@@ -1,8 +1,8 @@
 // Lock files through which FindWindowA sees the windows of other processes:
 // one file per class and current directory in the temporary folder, locked
 // by the process whose window of that class exists. The owner removes its
-// file when the window goes, so that the temporary folder does not gather
-// a file for every folder a game was ever started from.
+// file when the window goes, or at its end, so that the temporary folder
+// does not gather a file for every folder a game was ever started from.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -47,9 +48,23 @@ std::string LockPath(std::string_view classKey) {
 }
 
 // The path each lock held here was taken at (the current folder may change
-// while the window lives).
+// while the window lives), and the process that took it: a forked copy of
+// this process inherits the list, not the windows.
+struct HeldLock {
+  std::string path;
+  pid_t owner;
+};
 std::mutex g_heldLock;
-std::map<int, std::string> g_heldPaths;
+std::map<int, HeldLock> g_heldPaths;
+
+// A process that ends without destroying its windows (on an error, say)
+// takes their files along too; only one killed by a signal leaves them.
+void RemoveHeldAtExit() {
+  std::lock_guard<std::mutex> lock(g_heldLock);
+  for (const auto& [file, held] : g_heldPaths) {
+    if (held.owner == getpid()) unlink(held.path.c_str());
+  }
+}
 
 bool SameFile(int file, const std::string& path) {
   struct stat opened;
@@ -74,8 +89,10 @@ int TakeClassLock(std::string_view classKey) {
       return -1;
     }
     if (SameFile(file, path)) {
+      static const bool removedAtExit = std::atexit(RemoveHeldAtExit) == 0;
+      (void)removedAtExit;
       std::lock_guard<std::mutex> lock(g_heldLock);
-      g_heldPaths[file] = path;
+      g_heldPaths[file] = HeldLock{path, getpid()};
       return file;
     }
     close(file);
@@ -90,7 +107,7 @@ void ReleaseClassLock(int lockFile) {
     std::lock_guard<std::mutex> lock(g_heldLock);
     auto held = g_heldPaths.find(lockFile);
     if (held != g_heldPaths.end()) {
-      path = std::move(held->second);
+      path = std::move(held->second.path);
       g_heldPaths.erase(held);
     }
   }

@@ -20,6 +20,7 @@
 #include "library/sound/output/RzSoundWin.h"
 #include "library/sound/playback/RzSoundPlayback.h"
 #include "library/sound/system/RzSound.h"
+#include "platform/opengl/context.h"
 #include "tests/library/core/log/log_folder.h"
 #include "tests/library/core/window/window_fixture.h"
 #include "tests/library/sound/support/compressed_data.h"
@@ -98,7 +99,13 @@ class LibraryThreadsTest : public WindowTest {
 // the count comes back to where it was before the first start, each time.
 // A thread that has ended may stay listed a moment after its join, so the
 // threads left are awaited (up to the wait limit) rather than counted once.
+//
+// The OpenGL driver's own threads (its shader cache's writer) live as long
+// as its display, which the platform opens once for the process when the
+// layer first asks for the renderer: the driver is started before the
+// count, so that the test passes whether or not an earlier one started it.
 TEST_F(LibraryThreadsTest, EveryThreadTheLayerStartsEndsWithIt) {
+  opengl::CreateDeviceContext(nullptr);
   const std::set<pid_t> before = test_support::ProcessThreadIds();
   for (int cycle = 1; cycle <= 3; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));

@@ -4,7 +4,7 @@
 // under ctest, which sets it too), a windowed layer that has not started,
 // Direct3D reporting no device (the normal run; switched on, Direct3D 9
 // makes recording devices, which keep what the back end sends), the
-// default settings, an
+// default settings and back-end state caches, an
 // empty display table and a fresh log; all of it restored afterwards, and
 // a graphics system a test started is ended.
 
@@ -26,7 +26,9 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTextureTransformSent.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d9/d3d9.h"
 #include "platform/win32/modules/com.h"
@@ -94,6 +96,10 @@ class GraphicsTest : public ::testing::Test {
     RuZiv::g_GraphicsScreen = RuZiv::GraphicsScreenState{};
     RuZiv::g_GraphicsState = RuZiv::GraphicsState{};
     RuZiv::g_GraphicsTextureTransformSent = 0;
+    // The back ends' caches outlive their devices (a new device is sent
+    // what they hold): each test starts with them as the program does.
+    RuZiv::g_D3D9StateCache = RuZiv::D3D9StateCache{};
+    RuZiv::g_D3D11StateCache = RuZiv::D3D11StateCache{};
   }
 
   // Binds the Windows table again after a test changed the exports.

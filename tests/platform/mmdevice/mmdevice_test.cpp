@@ -17,6 +17,7 @@
 #include "platform/mmdevice/mmdevice.h"
 #include "platform/win32/automation/automation.h"
 #include "platform/win32/modules/com.h"
+#include "tests/support/deadline.h"
 #include "tests/support/fresh_test_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_endpoint.h"
@@ -268,10 +269,10 @@ TEST_F(MmDeviceTest, SdlOutputTakesWhatTheClientQueues) {
   ASSERT_EQ(render->ReleaseBuffer(frames, AUDCLNT_BUFFERFLAGS_SILENT), S_OK);
   ASSERT_EQ(client_->Start(), S_OK);
   UINT64 position = 0;
-  for (int waited = 0; waited < 5000 && position < frames; waited += 5) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  test_support::PollUntil([&] {
     clock->GetPosition(&position, nullptr);
-  }
+    return position >= frames;
+  });
   EXPECT_EQ(position, frames);
   EXPECT_EQ(client_->Stop(), S_OK);
   render->Release();

@@ -2,6 +2,7 @@
 // picks, bounded waits.
 
 #include "platform/winsock/winsock.h"
+#include "tests/support/deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -191,10 +192,7 @@ TEST_F(WinsockTest, ANonBlockingConnectionEndsWithFdConnect) {
     ASSERT_EQ(WSAAsyncSelect(refused, window_, kMessage, FD_CONNECT), 0);
     EXPECT_EQ(connect(refused, AsAddress(to), sizeof(to)), SOCKET_ERROR);
     int queued = 0;
-    for (int i = 0; i < 1000 && queued == 0; ++i) {
-      queued = PostSocketNotifications(window_);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    test_support::PollUntil([&] { return (queued = PostSocketNotifications(window_)) != 0; });
     ASSERT_EQ(queued, 1);
     if (closeFirst) closesocket(refused);  // drops what was queued for it
     SocketNotification notification;

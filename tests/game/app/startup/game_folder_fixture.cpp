@@ -17,6 +17,7 @@
 #include "game/shell/state/system_state.h"
 #include "library/app/RzLibrary.h"
 #include "library/core/system/RzSystem.h"
+#include "library/core/window/RzWindow.h"
 #include "library/file/archive/RzArchive_Access.h"
 #include "platform/win32/system/memory_status.h"
 #include "tests/support/gamedata/common_event_writer.h"
@@ -64,6 +65,10 @@ struct GameFolderTest::Saved {
   // The title section writes the live system state (window placements,
   // frame skip...), which later tests read.
   SystemState systemState = g_SystemState;
+  // The layer's window and system state: a shut-down game leaves its window
+  // marked destroyed, after which no font can be made.
+  RuZiv::WindowState windowState = RuZiv::g_WindowState;
+  RuZiv::SystemWinState systemWin = RuZiv::g_SystemWin;
 };
 
 GameFolderTest::GameFolderTest() : saved_(std::make_unique<Saved>()) {
@@ -97,6 +102,8 @@ GameFolderTest::~GameFolderTest() {
   g_SystemLanguageName = saved_->systemLanguageName;
   g_MidiAvailable = saved_->midiAvailable;
   g_SystemState = saved_->systemState;
+  RuZiv::g_WindowState = saved_->windowState;
+  RuZiv::g_SystemWin = saved_->systemWin;
   g_GameWindow = nullptr;
   g_RunState = RunState();
   g_GameInfo = GameInfo();

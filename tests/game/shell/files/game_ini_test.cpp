@@ -10,7 +10,6 @@
 #include <unistd.h>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/startup_message_box.h"
@@ -18,6 +17,7 @@
 #include "library/core/system/RzSystem.h"
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/threads/RzThread.h"
+#include "tests/library/core/threads/loader_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -262,10 +262,7 @@ class GameIniWhileLoadingInTheBackgroundTest : public GameIniFileTest {
   }
   void TearDown() override {
     RuZiv::Library_SetAsyncLoading(0);
-    for (int i = 0; i < 5000 && RuZiv::AsyncJob_GetCount() != 0; ++i) {
-      RuZiv::AsyncJob_ServiceMainThread();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(core_test::ServeLoaderUntil([] { return RuZiv::AsyncJob_GetCount() == 0; }));
     RuZiv::AsyncJob_StopThreads();
     RuZiv::AsyncJob_Stop();
     GameIniFileTest::TearDown();

@@ -42,16 +42,34 @@ class DownloadTest : public ::testing::Test {
     g_GameFolder = win32::WindowsFolderForm(game.path().string()).value() + "/";
     savedIni = g_GameIni;
     g_GameIni.Proxy = "NO";
+    ClearFigures();
   }
   ~DownloadTest() override {
     StopDownload(task);
     task.limits = TransferLimits();
+    ClearFigures();
     g_GameIni = savedIni;
     g_GameFolder.clear();
     http::SetExtraCertificateAuthority({});
   }
 
-  // Starts the transfer and runs frames until its end has been handled.
+  // The game's task with the figures of a fresh start: a transfer leaves
+  // its own behind (the seconds left, for one, are not updated while no
+  // total is announced), which the next test would read.
+  void ClearFigures() {
+    task.status.store(kDownloadIdleOrFailed);
+    task.received.store(-1);
+    task.total.store(-1);
+    task.rate.store(0);
+    task.elapsed.store(0);
+    task.secondsLeft.store(0);
+    task.visibleReceived = task.visibleTotal = task.visibleRate = 0;
+    task.visibleElapsed = task.visibleSecondsLeft = task.visibleStatus = 0;
+  }
+
+  // Starts the transfer and runs frames until its end has been handled,
+  // and one frame more: a frame copies the worker's figures before it
+  // handles the end, so the last ones show in the frame after it.
   void Run(const std::string& url, const std::string& output, std::int32_t variable = 0,
            bool textOnly = false, bool post = false, const std::string& form = {}) {
     ASSERT_TRUE(StartDownload(task, url, output, textOnly, variable, &waitFlag, post, form, false));
@@ -59,6 +77,7 @@ class DownloadTest : public ::testing::Test {
       UpdateDownloadProgress(task);
       return task.busy == 0;
     }));
+    UpdateDownloadProgress(task);
   }
 
   // The address of an archive the test makes.

@@ -31,15 +31,11 @@ class NetworkTest : public ::testing::Test {
   NetworkTest() { Log_ClearMemoryText(); }
   ~NetworkTest() override { Network_Terminate(); }
 
-  // Pumps the socket window until `done` holds; fails after about ten
-  // seconds.
+  // Pumps the socket window until `done` holds; fails after ten seconds.
   static void PumpUntil(const std::function<bool()>& done, int deleteEnded = 0) {
-    for (int i = 0; i < 10000; ++i) {
-      if (done()) return;
-      Network_ProcessMessages(deleteEnded);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    FAIL() << "the sockets did not get there";
+    if (!test_support::PollUntil(done, test_support::kWaitLimitMs,
+                                 [deleteEnded] { Network_ProcessMessages(deleteEnded); }))
+      FAIL() << "the sockets did not get there";
   }
 
   // Starts the layer and a listening handle on a port the system picks.

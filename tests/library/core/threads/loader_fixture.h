@@ -5,14 +5,58 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>  // also the steady clock: <chrono> itself does not build with CP932 literals
 
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/threads/RzASyncLoad_State.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/threads/RzThread.h"
+#include "tests/support/deadline.h"
 
 namespace core_test {
+
+namespace loader_detail {
+
+inline constexpr int kLoaderWaitLimitMs = 60000;
+
+// While the loader believes the main thread is already serving, a service
+// call only wakes workers.
+inline void HoldRequests(bool hold) {
+  RuZiv::SysLock_Enter(&RuZiv::g_AsyncLoader.lock, __FILE__, __LINE__);
+  RuZiv::g_AsyncLoader.serving = hold ? 1 : 0;
+  RuZiv::SysLock_Leave(&RuZiv::g_AsyncLoader.lock);
+}
+
+}  // namespace loader_detail
+
+// Waits for the loader the way the player's main loop does: the main thread
+// keeps serving it (a job that no worker has taken yet may need the
+// service's wake to start at all, since a job added while its worker was
+// on its way to suspension finds none). The limit only catches a loader
+// that never gets there: on a busy machine the workers may take seconds.
+// Each returns false when `done` still does not hold after a minute.
+
+// Serves the main thread, as the message pump would, until `done` holds.
+inline bool ServeLoaderUntil(const std::function<bool()>& done) {
+  return test_support::PollUntil(done, loader_detail::kLoaderWaitLimitMs,
+                                 [] { RuZiv::AsyncJob_ServiceMainThread(); });
+}
+
+// Serves the main thread, but holds back the workers' requests (they stay
+// queued), until `done` holds: for a test that looks at a request before
+// the main thread answers it.
+inline bool StartLoaderWorkersUntil(const std::function<bool()>& done) {
+  loader_detail::HoldRequests(true);
+  const bool arrived = ServeLoaderUntil(done);
+  loader_detail::HoldRequests(false);
+  return arrived;
+}
+
+// Waits without serving the main thread. Only for workers that already
+// run: a job that no worker has taken yet may need the main thread's
+// service to start.
+inline bool WaitForLoaderUntil(const std::function<bool()>& done) {
+  return test_support::PollUntil(done, loader_detail::kLoaderWaitLimitMs);
+}
 
 class LoaderTest : public ::testing::Test {
  protected:
@@ -45,52 +89,18 @@ class LoaderTest : public ::testing::Test {
 
   bool LoaderStarted() const { return started_; }
 
-  // Serves the main thread, as the message pump would, until `done` holds;
-  // fails the test after a minute. The limit only catches a loader that
-  // never gets there: on a busy machine the workers may take seconds.
+  // The waits above, failing the test when the loader never gets there.
   static void ServeUntil(const std::function<bool()>& done) {
-    if (!PollUntil(done, [] { RuZiv::AsyncJob_ServiceMainThread(); })) FAIL() << "the loader did not get there";
+    if (!ServeLoaderUntil(done)) FAIL() << "the loader did not get there";
   }
-
-  // Waits without serving the main thread. Only for workers that already
-  // run: a job that no worker has taken yet may need the main thread's
-  // service to start (see StartWorkersUntil).
   static void WaitUntil(const std::function<bool()>& done) {
-    if (!PollUntil(done, [] {})) FAIL() << "the workers did not get there";
+    if (!WaitForLoaderUntil(done)) FAIL() << "the workers did not get there";
   }
-
-  // Serves the main thread, but holds back the workers' requests (they stay
-  // queued), until `done` holds. A job added while the worker picked for it
-  // has marked itself suspended but not suspended yet (a fresh thread on its
-  // way to its first suspension, or a worker that has just left the lock)
-  // finds no worker: the loader tries that resume three times and leaves
-  // the job to the main thread's service, which wakes a worker later.
   static void StartWorkersUntil(const std::function<bool()>& done) {
-    HoldRequests(true);
-    const bool arrived = PollUntil(done, [] { RuZiv::AsyncJob_ServiceMainThread(); });
-    HoldRequests(false);
-    if (!arrived) FAIL() << "the workers did not get there";
+    if (!StartLoaderWorkersUntil(done)) FAIL() << "the workers did not get there";
   }
 
  private:
-  // While the loader believes the main thread is already serving, a service
-  // call only wakes workers.
-  static void HoldRequests(bool hold) {
-    RuZiv::SysLock_Enter(&RuZiv::g_AsyncLoader.lock, __FILE__, __LINE__);
-    RuZiv::g_AsyncLoader.serving = hold ? 1 : 0;
-    RuZiv::SysLock_Leave(&RuZiv::g_AsyncLoader.lock);
-  }
-
-  static bool PollUntil(const std::function<bool()>& done, const std::function<void()>& eachTurn) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < limit) {
-      if (done()) return true;
-      eachTurn();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
-
   bool started_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "tests/library/core/winapi/binding_fixture.h"
 #include "tests/support/ascii_text.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -98,6 +99,8 @@ TEST_F(WrappersTest, TempFileNamesComeBackInUtf16) {
   EXPECT_NE(made.find(u"\\Log"), std::u16string::npos);
   EXPECT_EQ(made.substr(made.size() - 4), u".TMP");
 
+  // The temporary folder is made on the first ask: this one goes with the test's.
+  const test_support::ScopedEnvironment temporary("TMPDIR", dir.path().c_str());
   char16_t temp[win32::MAX_PATH];
   const win32::DWORD length = WinApi_GetTempPath(win32::MAX_PATH, temp);
   ASSERT_GT(length, 0u);

@@ -5,13 +5,13 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "library/core/system/RzSystem.h"
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/threads/RzThread.h"
 #include "library/file/files/RzFile.h"
 #include "platform/win32/files/path.h"
+#include "tests/library/core/threads/loader_fixture.h"
 #include "tests/library/file/files/random_content.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/open_descriptors.h"
@@ -37,10 +37,7 @@ class RzFileJobsTest : public test_support::TempDirTest {
     win32::ForgetSubstituteDrives();
   }
   static void WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 10000 && !done(); ++i) {
-      AsyncJob_ServiceMainThread();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(core_test::ServeLoaderUntil(done)) << "the loader did not get there";
   }
   static bool Settled(ObjectHandle handle) { return Handle_IsAsyncPending(handle) <= 0; }
 };

@@ -15,7 +15,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "library/core/handles/RzHandle.h"
@@ -26,6 +25,7 @@
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderHandles.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "platform/directx/d3d11/d3d11_gl.h"
+#include "tests/library/core/threads/loader_fixture.h"
 #include "tests/library/graphics/d3d11/backend_device.h"
 
 namespace graphics_test {
@@ -777,12 +777,10 @@ TEST_F(ShaderHandlesTest, HandlesComeBackAfterADeviceReset) {
       AsyncJob* job = AsyncJob_AllocWithParams(0);
       job->callback = [](AsyncJob*) { result = test->MakePixel(1); };
       ASSERT_GE(AsyncJob_Add(job), 0);
-      for (int i = 0; i < 10000 && (result == 1 || AsyncJob_GetCount() != 0); ++i) {
-        AsyncJob_ServiceMainThread();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+      EXPECT_TRUE(core_test::ServeLoaderUntil([] { return result != 1 && AsyncJob_GetCount() == 0; }));
       AsyncJob_StopThreads();
       AsyncJob_Stop();
+      AsyncJob_SetThreadCount(0);
       ASSERT_EQ(result, 0);
     }
     ResetDevice();

@@ -25,6 +25,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/core/threads/loader_fixture.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/texture_transform_hand_over.h"
 
@@ -442,17 +443,16 @@ TEST_F(D3D9DrawBatchTest, AFlushFromALoadingThreadIsDrawnOnTheMainThread) {
   AsyncJob* job = AsyncJob_AllocWithParams(0);
   job->callback = FlushesFromALoadingThread;
   ASSERT_GE(AsyncJob_Add(job), 0);
-  for (int i = 0; i < 5000 && AsyncJob_GetQueuedRequestCount() == 0; ++i)
-    SysThread_Sleep(1);
-  EXPECT_EQ(AsyncJob_GetQueuedRequestCount(), 1);
+  // As the player's main loop: the main thread's service wakes a worker for
+  // the job (the worker picked when it was added may not have suspended
+  // itself yet), here holding the worker's request back until it is seen.
+  EXPECT_TRUE(core_test::StartLoaderWorkersUntil([] { return AsyncJob_GetQueuedRequestCount() == 1; }));
   EXPECT_EQ(Draws(), before) << "drawn before the main thread served the request";
   EXPECT_FALSE(g_flushDone.load());
-  for (int i = 0; i < 5000 && (!g_flushDone.load() || AsyncJob_GetCount() != 0); ++i) {
-    AsyncJob_ServiceMainThread();
-    SysThread_Sleep(1);
-  }
+  EXPECT_TRUE(core_test::ServeLoaderUntil([] { return g_flushDone.load() && AsyncJob_GetCount() == 0; }));
   AsyncJob_StopThreads();
   AsyncJob_Stop();
+  AsyncJob_SetThreadCount(0);
   EXPECT_TRUE(g_flushDone.load());
   EXPECT_EQ(g_flushResult.load(), 0);
   EXPECT_EQ(Draws(), before + 1);

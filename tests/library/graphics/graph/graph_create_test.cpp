@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "library/core/memory/RzMemory.h"
@@ -343,11 +342,7 @@ TEST_F(AsyncGraphTest, FailedJobDeletesItsGraph) {
   const ObjectHandle graph = Graphics_Graph_MakeBlank(0, 32, 0);
   ASSERT_GE(graph, 0);
   EXPECT_EQ(Graphics_Graph_IsValid(graph), 0);
-  for (int i = 0; i < 10000 && Handle_Lookup(graph) != nullptr; ++i) {
-    AsyncJob_ServiceMainThread();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(Handle_Lookup(graph), nullptr);
+  EXPECT_TRUE(core_test::ServeLoaderUntil([graph] { return Handle_Lookup(graph) == nullptr; }));
 }
 
 }  // namespace

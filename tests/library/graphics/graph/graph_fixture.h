@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "library/core/memory/RzMemory.h"
@@ -25,6 +24,7 @@
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/formats/RzColorFormat.h"
 #include "platform/gdi/dc.h"
+#include "tests/library/core/threads/loader_fixture.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -61,12 +61,10 @@ class AsyncGraphTest : public GraphTest {
   }
   ~AsyncGraphTest() override {
     RuZiv::Library_SetAsyncLoading(0);
-    for (int i = 0; i < 10000 && RuZiv::AsyncJob_GetCount() != 0; ++i) {
-      RuZiv::AsyncJob_ServiceMainThread();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(core_test::ServeLoaderUntil([] { return RuZiv::AsyncJob_GetCount() == 0; }));
     RuZiv::AsyncJob_StopThreads();
     RuZiv::AsyncJob_Stop();
+    RuZiv::AsyncJob_SetThreadCount(0);
   }
   static void StartWorkers() { EXPECT_EQ(RuZiv::AsyncJob_StartThreads(4), 0); }
 };

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 #include "library/core/handles/RzHandle.h"
@@ -26,11 +25,7 @@ class GraphJobMemoryTest : public AsyncGraphTest {
   static void RunJobsWithoutMemory() {
     core_test::ExhaustedSmallHeap heap(4096);
     StartWorkers();
-    for (int i = 0; i < 10000 && AsyncJob_GetCount() != 0; ++i) {
-      AsyncJob_ServiceMainThread();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_EQ(AsyncJob_GetCount(), 0);
+    ASSERT_TRUE(core_test::ServeLoaderUntil([] { return AsyncJob_GetCount() == 0; }));
   }
 
   // Each handle is gone; one left pending has its count ended here, so that

@@ -355,10 +355,7 @@ TEST_F(AsyncDividedTest, AFailedJobDeletesEveryPart) {
   ASSERT_EQ(Graphics_Graph_LoadDivided(sheet.data(), static_cast<int>(sheet.size()), 12, 4, 3, 8, 16, parts.data(),
                                        0, 0, nullptr, 0),
             0);
-  for (int i = 0; i < 10000 && Graphics_Graph_Count() != before; ++i) {
-    AsyncJob_ServiceMainThread();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(core_test::ServeLoaderUntil([before] { return Graphics_Graph_Count() == before; }));
   EXPECT_EQ(Graphics_Graph_Count(), before);
   for (ObjectHandle part : parts) EXPECT_EQ(Handle_Lookup(part), nullptr);
 }

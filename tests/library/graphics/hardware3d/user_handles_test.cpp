@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "library/core/log/RzLog.h"
@@ -28,6 +27,7 @@
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/hardware3d/RzGraphicsUserBuffer.h"
 #include "library/graphics/hardware3d/RzGraphicsUserShader.h"
+#include "tests/library/core/threads/loader_fixture.h"
 #include "tests/library/graphics/hardware3d/user_handles_fixture.h"
 
 namespace graphics_test {
@@ -139,12 +139,10 @@ TEST_F(UserHandlesTest, AnAsynchronousShaderIsThereAfterTheLookupWaits) {
   EXPECT_NE(entry->deviceShader, nullptr);
   EXPECT_EQ(entry->createResult, 0);
   EXPECT_EQ(Graphics_Shader_Lookup(refused, 0), nullptr);
-  for (int i = 0; i < 1000 && AsyncJob_GetCount() != 0; ++i) {
-    AsyncJob_ServiceMainThread();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(core_test::ServeLoaderUntil([] { return AsyncJob_GetCount() == 0; }));
   AsyncJob_StopThreads();
   AsyncJob_Stop();
+  AsyncJob_SetThreadCount(0);
 }
 
 TEST_P(UserHandlesOnBothTest, TextureSlotsTakeGraphsAndShadowMapsOnly) {

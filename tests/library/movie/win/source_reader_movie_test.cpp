@@ -27,6 +27,7 @@
 #include "tests/library/movie/support/scoped_movie_graphics.h"
 #include "tests/library/sound/support/sound_player.h"
 #include "tests/support/archive/archive_writer.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -430,6 +431,10 @@ TEST_F(SourceReaderMovieTest, FilesWithNoFrameSizeRateOrLengthAreRefused) {
 // copied out to a new temporary file of this user's alone, which goes with
 // the movie.
 TEST_F(SourceReaderMovieTest, AnArchivedMoviePlaysFromAPrivateCopyDeletedWithIt) {
+  // The user's temporary folder is made with the first copy: this one goes
+  // with the test.
+  test_support::TempDir temporary;
+  test_support::ScopedEnvironment tmpdir("TMPDIR", temporary.path().c_str());
   MakeFile({});
   dir_.WriteFile("clips.rza",
                  test_support::WriteArchive({{"intro.mp4", file_, test_support::MemberForm::kLz}}));

@@ -6,6 +6,7 @@
 
 #include "library/sound/output/RzSoundWasapi.h"
 #include "tests/library/sound/sound_fixture.h"
+#include "tests/support/deadline.h"
 
 namespace sound_test {
 namespace {
@@ -120,8 +121,7 @@ TEST_F(BufferTest, ThePlayPositionFollowsTheDeviceClock) {
   ASSERT_EQ(SoundBuffer_GetPosition(buffer, &play, nullptr), 0);
   EXPECT_EQ(play, 200u * 2);
   // The output thread tops the buffer up again; all of it plays.
-  for (int waited = 0; waited < 5000 && endpoint_.Padding() < 441; waited += 2)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  test_support::PollUntil([this] { return endpoint_.Padding() >= 441; });
   ASSERT_EQ(endpoint_.Play(441), 441u);
   SoundBuffer_GetPosition(buffer, &play, nullptr);
   EXPECT_EQ(play, 420u * 2);

@@ -11,6 +11,7 @@
 #include "library/sound/output/RzSoundWin.h"
 #include "library/sound/playback/RzSoundPlayback.h"
 #include "tests/library/sound/support/sound_player.h"
+#include "tests/support/deadline.h"
 
 namespace sound_test {
 namespace {
@@ -41,8 +42,7 @@ class DirectSoundTest : public SoundSystemTest {
   // it; the 16-bit stereo samples heard.
   std::vector<std::int16_t> Listen(std::uint32_t frames) {
     for (std::uint32_t played = 0; played < frames; played += 441) {
-      for (int waited = 0; waited < 5000 && endpoint_.Padding() < 441; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      test_support::PollUntil([this] { return endpoint_.Padding() >= 441; });
       endpoint_.Play(441);
     }
     const std::vector<std::uint8_t> bytes = endpoint_.Played();

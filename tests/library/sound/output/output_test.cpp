@@ -11,6 +11,7 @@
 #include "library/sound/output/RzSoundWasapi.h"
 #include "library/sound/output/RzSoundWin.h"
 #include "tests/library/sound/sound_fixture.h"
+#include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
 
 namespace sound_test {
@@ -23,11 +24,7 @@ bool LogHas(const char16_t* text) { return Log_GetMemoryText().find(text) != std
 // Waits (with a deadline) until `done` holds.
 template <typename Condition>
 bool WaitFor(Condition done) {
-  for (int waited = 0; waited < 5000; waited += 2) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
+  return test_support::PollUntil(done);
 }
 
 TEST(WasapiSleepTest, TheThreadSleepsHalfAPeriodAndAtLeastOneMillisecond) {

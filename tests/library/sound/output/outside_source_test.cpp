@@ -9,6 +9,7 @@
 #include "library/sound/output/RzSoundWin.h"
 #include "platform/mmdevice/mix_sources.h"
 #include "tests/library/sound/sound_fixture.h"
+#include "tests/support/deadline.h"
 
 namespace sound_test {
 namespace {
@@ -86,8 +87,7 @@ TEST_F(OutsideSourceOnDirectSoundTest, ASourceIsHeardThroughDirectSound) {
   CountingSource source;
   Start();
   for (std::uint32_t played = 0; played < 4410; played += 441) {
-    for (int waited = 0; waited < 5000 && endpoint_.Padding() < 441; ++waited)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test_support::PollUntil([this] { return endpoint_.Padding() >= 441; });
     endpoint_.Play(441);
   }
   const std::vector<std::uint8_t> bytes = endpoint_.Played();

@@ -8,6 +8,7 @@
 #include "library/sound/mixer/RzSoundMixer.h"
 #include "library/sound/output/RzSoundWasapi.h"
 #include "platform/mmdevice/mmdevice.h"
+#include "tests/support/deadline.h"
 
 namespace sound_test {
 
@@ -108,10 +109,8 @@ int ListeningTest::SlicesOf(std::int64_t frames) {
 
 void ListeningTest::PlayOneSlice() {
   const std::uint32_t slice = RuZiv::g_WasapiState.bufferFrames;
-  for (int waited = 0; endpoint_.Padding() != slice; ++waited) {
-    ASSERT_LT(waited, 5000) << "the playback thread did not top the endpoint up";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  ASSERT_TRUE(test_support::PollUntil([this, slice] { return endpoint_.Padding() == slice; }))
+      << "the playback thread did not top the endpoint up";
   endpoint_.Play(slice);
 }
 

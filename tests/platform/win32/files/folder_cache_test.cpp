@@ -19,6 +19,7 @@
 
 #include "platform/win32/files/path.h"
 #include "tests/platform/win32/files/file_test_support.h"
+#include "tests/support/deadline.h"
 
 namespace {
 
@@ -282,10 +283,7 @@ TEST_F(FolderCacheTest, AMountOverAWatchedFolderIsSeenAtOnce) {
   ASSERT_GE(child, 0);
   if (child == 0) _exit(LookUpAcrossAMount(folder, windowsFolder));
   int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 20000 && !(ended = waitpid(child, &status, WNOHANG) == child); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  const bool ended = test_support::PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 20000);
   if (!ended) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);

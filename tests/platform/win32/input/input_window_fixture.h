@@ -44,6 +44,9 @@ class InputWindowTest : public ::testing::Test {
     Received().clear();
   }
   ~InputWindowTest() override {
+    // What the test left waiting (the keys of a scripted run's plan, say)
+    // goes with it rather than to the next test's window.
+    Pump(0);
     if (win32::IsWindow(window_)) win32::DestroyWindow(window_);
     win32::UnregisterClassA(className_.c_str(), nullptr);
     win32::SetWindowSearchAcrossProcesses(true);

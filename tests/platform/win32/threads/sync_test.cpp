@@ -129,10 +129,10 @@ TEST(Sync, TimeOutsRunOnThePlatformClock) {
   EXPECT_EQ(result.load(), 0xDEADu);
   // On a loaded machine the waiter may only now start its wait and take the
   // advanced time as its start: keep moving the clock until it gives up.
-  for (int tries = 0; tries < 1000 && result.load() == 0xDEADu; ++tries) {
+  test_support::PollUntil([&] {
     clock.AdvanceMilliseconds(50);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return result.load() != 0xDEADu;
+  });
   waiter.join();
   EXPECT_EQ(result.load(), win32::WAIT_TIMEOUT);
   win32::CloseHandle(event);

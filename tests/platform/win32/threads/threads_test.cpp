@@ -150,7 +150,7 @@ std::atomic<bool> g_letLeave{false};
 
 struct HeldToLeave {
   ~HeldToLeave() {
-    for (int i = 0; i < 5000 && !g_letLeave.load(); ++i) win32::Sleep(1);
+    test_support::PollUntil([] { return g_letLeave.load(); });
   }
 };
 

@@ -15,7 +15,9 @@
 #include "platform/win32/windows/messages.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_test_process.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -324,7 +326,10 @@ TEST_F(StandInWindowTest, WindowsAreFoundByClassWithoutCaseAndByTitle) {
 TEST(StandInWindowAcrossProcesses, AnotherProcesssWindowIsSeenInTheSameFolderOnly) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   win32::SetWindowSearchAcrossProcesses(true);
-  // One fixed name, so that runs leave no more than one lock file behind.
+  // The other process ends without destroying its window, which leaves its
+  // lock file: in a temporary folder of the test's own.
+  test_support::TempDir temporary;
+  test_support::ScopedEnvironment tmpdir("TMPDIR", temporary.path().c_str());
   const std::string className = "StandInAcrossProcesses";
   test_support::HelperProcess other([&className] {
     win32::WNDCLASSEXA windowClass{};
@@ -352,6 +357,33 @@ TEST(StandInWindowAcrossProcesses, AnotherProcesssWindowIsSeenInTheSameFolderOnl
 
   EXPECT_TRUE(other.Release());
   EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), nullptr);  // gone with its process
+}
+
+// A process that ends without destroying its window (a game that ends on
+// an error, say) takes the window's lock file along; its test is run in a
+// new start of the test program, which is made to end so.
+TEST(StandInWindowAcrossProcesses, AProcessEndingWithItsWindowLeavesNoLockFile) {
+  constexpr char kLockFolder[] = "RUZIV_TEST_LOCK_FOLDER";
+  if (test_support::InFreshTestProcess()) {
+    setenv("TMPDIR", std::getenv(kLockFolder), 1);
+    win32::SetWindowSearchAcrossProcesses(true);
+    win32::WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &win32::DefWindowProcA;
+    windowClass.lpszClassName = "StandInLeftOpen";
+    win32::RegisterClassExA(&windowClass);
+    ASSERT_NE(win32::CreateWindowExA(0, "StandInLeftOpen", "", win32::WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr),
+              nullptr);
+    EXPECT_FALSE(std::filesystem::is_empty(std::getenv(kLockFolder)));
+    return;
+  }
+  test_support::TempDir folder;
+  const test_support::FreshRun run =
+      test_support::RunTestAfresh({{kLockFolder, folder.path().string()}, {"SDL_VIDEODRIVER", "dummy"}});
+  ASSERT_TRUE(run.ended) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << run.output;
 }
 
 // The lock file that shows a window to other processes goes with the
