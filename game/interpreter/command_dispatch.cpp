@@ -8,7 +8,9 @@
 #include "game/data/commands/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/inline_forms.h"
+#include "game/interpreter/variables/narrow_variable_operation.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/run_state.h"
 
@@ -44,8 +46,19 @@ CommandResult EventInterpreter::ExecuteCommands() {
       RunInlineForm(*this, *current, code);
     } else {
       const CommandRoute route = RouteOfCommand(code);
+      // The variable operation, the commonest command of most scripts, runs
+      // here without the handler's call when its narrow pass takes it, and
+      // so does a loop end that goes a short way back; a route a caller set
+      // runs as it is.
+      if (route.handler == &ExecVariableOperation ? RunNarrowVariableOperation(*this, *current)
+                                                  : route.handler == &ExecLoopEnd &&
+                                                        RunShortLoopEnd(*this, commands, *current)) {
+        ++g_RunState.g_CommandsThisFrame;
+        continue;
+      }
       if (route.handler != nullptr) {
-        const CommandResult result = route.handler(*this);
+        const CommandResult result =
+            route.handler == &ExecVariableOperation ? RunVariableOperationAfterNarrow(*this) : route.handler(*this);
         if (route.returnsResult) return result;
         commands = list->data();
         length = list->size();

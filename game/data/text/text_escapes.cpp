@@ -4,6 +4,9 @@
 #include "game/data/text/text_escapes.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "game/shell/text/text_bytes.h"
@@ -130,7 +133,23 @@ std::int32_t ReadEscapeNumber(std::string_view text, std::size_t pos) {
 }
 
 bool MayHoldTextEscapes(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '<' || c == '\\'; });
+  // Eight bytes at a time: a byte equal to one of the three is a zero byte
+  // of the word xored with that byte repeated, and a word holds a zero byte
+  // exactly when (word - 0x01...) & ~word & 0x80... is not 0.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const auto holdsZeroByte = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; };
+  std::size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (holdsZeroByte(word ^ (kOnes * '\r')) || holdsZeroByte(word ^ (kOnes * '<')) ||
+        holdsZeroByte(word ^ (kOnes * '\\'))) {
+      return true;
+    }
+  }
+  return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
+                     [](char c) { return c == '\r' || c == '<' || c == '\\'; });
 }
 
 bool HasTextEscapes(std::string_view text) { return !ScanTextEscapes(text, false).tokens.empty(); }

@@ -150,7 +150,10 @@ struct DbCellAddress {
   std::int32_t data;
   std::int32_t item;
 };
-// For an ID of one of the three database ranges.
-constexpr DbCellAddress DecodeDbCell(std::int32_t id) {
-  return {(id % static_cast<std::int32_t>(RangeOfVariableId(id))) / 1000000, (id % 1000000) / 100, id % 100};
+// For an ID of `range`, one of the three database ranges. Each lies within
+// its base and twice its base, so the ID less the base is the ID mod the
+// base, without a division by a number known only at run time.
+constexpr DbCellAddress DecodeDbCell(std::int32_t id, VariableIdRange range) {
+  return {(id - static_cast<std::int32_t>(range)) / 1000000, (id % 1000000) / 100, id % 100};
 }
+constexpr DbCellAddress DecodeDbCell(std::int32_t id) { return DecodeDbCell(id, RangeOfVariableId(id)); }

@@ -55,6 +55,8 @@ struct VariableStore {
   // be read in place; null for every other ID and for a slot not made yet
   // (which GetStringVar reads as empty). Valid until a string is stored.
   const std::string* StoredString(std::int32_t id) const;
+  // The same text, to be changed in place (nothing logs or reports it).
+  std::string* StoredString(std::int32_t id);
   // True for constants, integer slots and unassigned IDs; false for string
   // slots and for database cells that are not numeric items.
   static bool IsIntegerVar(std::int32_t id);
@@ -72,6 +74,10 @@ struct VariableStore {
   // computed, no effect); none for every other number. For reads only:
   // writes go through SetSystemVariable.
   IntSlotRef SystemVariableReadSlot(std::int32_t number);
+  // The value of system variable `number` when its read is nothing but a
+  // field of the system state (of any width), read in one step; false for
+  // every other number and while the store points to no system state.
+  bool ReadPlainSystemVariable(std::int32_t number, std::int32_t& value) const;
   std::string GetSystemString(std::int32_t number);
   void SetSystemString(std::int32_t number, std::string text);
 
