@@ -14,6 +14,16 @@
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/run_state.h"
 
+namespace {
+
+// Whether `code` (one of the standard table's) still takes `handler`, its
+// own: a route a caller set runs as it is.
+[[gnu::always_inline]] inline bool OwnRoute(std::int32_t code, CommandHandler handler) {
+  return g_CommandRoutes[static_cast<std::size_t>(code + 1)].handler == handler;
+}
+
+}  // namespace
+
 CommandResult EventInterpreter::ExecuteCommands() {
   // The line is left on the last command run, so that RunInterpreter's
   // increment goes on after it.
@@ -44,18 +54,15 @@ CommandResult EventInterpreter::ExecuteCommands() {
       RunNumberedForm(*this, *current, form);
     } else if (const std::int32_t code = current->code(); code >= kFirstInlineCode) {
       RunInlineForm(*this, *current, code);
+    } else if (code == CmdVariableOperation ? OwnRoute(code, &ExecVariableOperation) &&
+                                                  RunNarrowVariableOperation(*this, *current)
+                                            : code == CmdLoopEnd && OwnRoute(code, &ExecLoopEnd) &&
+                                                  RunShortLoopEnd(*this, commands, *current)) {
+      // The variable operation, the commonest command of most scripts, ran
+      // here without the handler's call, its narrow pass taking it, or a
+      // loop end that goes a short way back.
     } else {
       const CommandRoute route = RouteOfCommand(code);
-      // The variable operation, the commonest command of most scripts, runs
-      // here without the handler's call when its narrow pass takes it, and
-      // so does a loop end that goes a short way back; a route a caller set
-      // runs as it is.
-      if (route.handler == &ExecVariableOperation ? RunNarrowVariableOperation(*this, *current)
-                                                  : route.handler == &ExecLoopEnd &&
-                                                        RunShortLoopEnd(*this, commands, *current)) {
-        ++g_RunState.g_CommandsThisFrame;
-        continue;
-      }
       if (route.handler != nullptr) {
         const CommandResult result =
             route.handler == &ExecVariableOperation ? RunVariableOperationAfterNarrow(*this) : route.handler(*this);

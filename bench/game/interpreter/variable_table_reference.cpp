@@ -4,13 +4,12 @@
 // the option word's decoding, each ID made absolute for the running map
 // event and common event, its range test and decoding with bounds checks
 // (map and common events' self variables, whose map self slots grow on a
-// write, integer sets, system variables with their limits, database cells,
-// random values, string variables and common self strings), the references
-// followed with their checks, the string operands' leading numbers, the
-// arithmetic with its clamps (in integers or real numbers), the string
-// targets' texts with their escapes looked for (by the interpreter's own
-// test), and the loop end's search
-// back for its start.
+// write, integer sets, system variables with their limits, database cells
+// by their items' codes, random values, string variables and common self
+// strings), the references followed with their checks, the string operands'
+// leading numbers, the arithmetic with its clamps (in integers or real
+// numbers), the string targets' texts with their escapes looked for (by the
+// interpreter's own test), and the loop end's search back for its start.
 //   VariableTableSwitch/N: row N; one iteration = one frame of the budget.
 
 #include "bench/game/interpreter/variable_table_reference.h"
@@ -65,7 +64,13 @@ struct SwitchReference::State {
   std::vector<std::vector<std::string>> commonTexts;
   std::vector<std::string> texts;
   std::vector<SystemSetting> system = std::vector<SystemSetting>(140);
-  std::vector<std::vector<std::int32_t>> cells;  // variable database type 0: [data][item]
+  // The variable database: per type, its items' codes (a numeric item's is
+  // 1000 + its place among the numbers) and each data's numbers.
+  struct CellType {
+    std::vector<std::int32_t> itemCodes;
+    std::vector<std::vector<std::int32_t>> numbers;
+  };
+  std::vector<CellType> cellTypes;
   std::uint32_t random = 1;
 
   // This map event's and this common event's self variables as the IDs
@@ -111,8 +116,12 @@ struct SwitchReference::State {
     }
     if (id >= kDbCellForm && id < kDbCellForm + 100000000) {
       const std::int32_t cell = id - kDbCellForm;
-      auto* data = cell / 1000000 == 0 ? At(cells, static_cast<std::size_t>(cell % 1000000 / 100)) : nullptr;
-      return data != nullptr ? At(*data, static_cast<std::size_t>(cell % 100)) : nullptr;
+      CellType* type = At(cellTypes, static_cast<std::size_t>(cell / 1000000));
+      if (type == nullptr) return nullptr;
+      auto* data = At(type->numbers, static_cast<std::size_t>(cell % 1000000 / 100));
+      const std::int32_t* code = At(type->itemCodes, static_cast<std::size_t>(cell % 100));
+      if (data == nullptr || code == nullptr) return nullptr;
+      return At(*data, static_cast<std::size_t>(static_cast<std::uint32_t>(*code) - 1000u));
     }
     return nullptr;
   }
@@ -201,7 +210,7 @@ struct SwitchReference::State {
     if (source != nullptr) AppendExpanded(out, *source);
   }
 
-  [[gnu::flatten]] void VariableOperation(const Record& r) {
+  [[gnu::flatten, gnu::hot]] void VariableOperation(const Record& r) {
     const std::int32_t options = r.args[3];
     std::int32_t target = r.args[0];
     if (target == kDbCellForm) {
@@ -272,12 +281,13 @@ SwitchReference::SwitchReference(const std::vector<Line>& lines) : state_(std::m
                                                     std::numeric_limits<std::int32_t>::max(), true};
     }
   }
-  for (std::int32_t d = 0; d < kCells; ++d) s.cells.push_back({StartValue(d)});
+  s.cellTypes.push_back({{1000}, {}});
+  for (std::int32_t d = 0; d < kCells; ++d) s.cellTypes[0].numbers.push_back({StartValue(d)});
 }
 
 SwitchReference::~SwitchReference() = default;
 
-void SwitchReference::RunFrame(std::int32_t commands) {
+[[gnu::hot]] void SwitchReference::RunFrame(std::int32_t commands) {
   State& s = *state_;
   FlowFrame<Record> f(s.list);
   std::int32_t run = 0;
@@ -316,7 +326,7 @@ Outcome SwitchReference::Result() const {
     outcome.numbers.push_back(s.system[static_cast<std::size_t>(kSystemTargets[i])].value);
     outcome.numbers.push_back(s.system[static_cast<std::size_t>(kSystemSources[i])].value);
   }
-  for (const auto& data : s.cells) outcome.numbers.push_back(data[0]);
+  for (const auto& data : s.cellTypes[0].numbers) outcome.numbers.push_back(data[0]);
   outcome.texts = s.texts;
   return outcome;
 }

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <variant>
 
@@ -17,6 +16,7 @@
 #include "game/data/variables/live_game_hooks.h"
 #include "game/data/variables/system_variable_actions.h"
 #include "game/data/variables/system_variable_fields.h"
+#include "game/data/variables/system_variable_places.h"
 #include "game/data/variables/variable_store.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
@@ -211,8 +211,8 @@ std::optional<std::int32_t> ReadSpecial(SystemState& state, std::int32_t number)
 
 // Numbers whose write is not a plain field; false for the others. Each of
 // them reads in its own way too (ReadSpecial), or lies at or beyond the
-// party members' shadows: SetSystemVariable writes a number that reads a
-// plain field without asking here.
+// party members' shadows: SetSystemVariable writes the plain settings
+// (system_variable_places.h) without asking here.
 bool WriteSpecial(SystemState& state, std::int32_t number, std::int32_t value) {
   if (std::int32_t* placement = PlacementField(state, number)) {
     *placement = value == kAutomaticPlacement ? AutomaticPlacement(number) : value;
@@ -311,58 +311,37 @@ bool WriteSpecial(SystemState& state, std::int32_t number, std::int32_t value) {
   }
 }
 
-// The field of the system state that a system variable's read gives as it
-// is: its byte offset, its width, and whether it lies in the live state.
-struct PlainRead {
-  std::int32_t offset = 0;
-  // A 32-bit field, a 16-bit one (sign-extended), a byte (not); 0 for a
-  // number whose read is no plain field.
-  std::uint8_t width = 0;
-  bool live = false;
-  // Its entry, which a write takes.
-  const SystemVariableField* field = nullptr;
-};
-
 // Where a field lies in every system state: the live one shows it.
 template <typename Width>
-PlainRead PlainReadOfSlot(SystemStateSlot<Width> slot, bool live) {
+SystemVariablePlace PlaceOfSlot(SystemStateSlot<Width> slot, bool live) {
   const Width& place = slot(g_SystemState);
   const std::ptrdiff_t offset = reinterpret_cast<const char*>(&place) - reinterpret_cast<const char*>(&g_SystemState);
   if (offset < 0 || static_cast<std::size_t>(offset) + sizeof place > sizeof(SystemState)) return {};
   return {static_cast<std::int32_t>(offset), static_cast<std::uint8_t>(sizeof place), live, nullptr};
 }
 
-// The plain reads by number. The numbers of the party members' shadows come
-// first on a read and grow with the members' settings a load brings, so from
-// the first of them on a field may not stay what the number reads. Below,
-// the numbers whose read is computed or acts (ReadSpecial) have no field.
-using PlainReadTable = std::array<PlainRead, kFirstPartyShadowVariable>;
-PlainReadTable MakePlainReads() {
-  PlainReadTable made{};
-  for (std::int32_t number = 0; number < kFirstPartyShadowVariable; ++number) {
+// Below the party members' shadows, the numbers whose read is computed or
+// acts (ReadSpecial), or whose write is (WriteSpecial), have no field: the
+// others' entries are their places.
+std::array<SystemVariablePlace, kPlainSystemVariableNumbers> MakePlaces() {
+  static_assert(kPlainSystemVariableNumbers == kFirstPartyShadowVariable);
+  std::array<SystemVariablePlace, kPlainSystemVariableNumbers> made{};
+  for (std::int32_t number = 0; number < kPlainSystemVariableNumbers; ++number) {
     if (const SystemVariableField* field = FindSystemVariableField(number)) {
-      PlainRead& read = made[static_cast<std::size_t>(number)];
-      read = std::visit([field](auto slot) { return PlainReadOfSlot(slot, field->live); }, field->field);
-      read.field = field;
+      SystemVariablePlace& place = made[static_cast<std::size_t>(number)];
+      place = std::visit([field](auto slot) { return PlaceOfSlot(slot, field->live); }, field->field);
+      place.field = field;
     }
   }
   return made;
 }
 
-// Made when the program starts. Until then, as for any static object, it
-// holds zeros: every read then takes the full way.
-const PlainReadTable g_plainReads = MakePlainReads();
-
-const PlainRead* PlainReadOf(std::int32_t number) {
-  // A negative number converts to an index beyond the table.
-  const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(number));
-  return index < g_plainReads.size() && g_plainReads[index].width != 0 ? &g_plainReads[index] : nullptr;
-}
-
 }  // namespace
 
+const std::array<SystemVariablePlace, kPlainSystemVariableNumbers> g_SystemVariablePlaces = MakePlaces();
+
 std::int32_t VariableStore::GetSystemVariable(std::int32_t number) {
-  if (std::int32_t value = 0; ReadPlainSystemVariable(number, value)) return value;
+  if (std::int32_t value = 0; ReadPlainSystemVariable(*this, number, value)) return value;
   if (systemState == nullptr) return 0;
   if (const std::optional<std::int32_t> value = ReadSpecial(*systemState, number)) return *value;
   if (const SystemVariableField* field = FindSystemVariableField(number)) {
@@ -372,34 +351,16 @@ std::int32_t VariableStore::GetSystemVariable(std::int32_t number) {
 }
 
 IntSlotRef VariableStore::SystemVariableReadSlot(std::int32_t number) {
-  const PlainRead* read = PlainReadOf(number);
-  if (read == nullptr || read->width != sizeof(std::int32_t)) return {};
-  return IntSlotRef::SystemStateFieldForRead(*this, read->offset, read->live);
-}
-
-bool VariableStore::ReadPlainSystemVariable(std::int32_t number, std::int32_t& value) const {
-  const PlainRead* read = PlainReadOf(number);
-  if (read == nullptr || systemState == nullptr) return false;
-  const char* field = reinterpret_cast<const char*>(read->live ? &g_SystemState : systemState) + read->offset;
-  if (read->width == sizeof(std::int32_t)) {
-    std::memcpy(&value, field, sizeof value);
-  } else if (read->width == sizeof(std::int16_t)) {
-    std::int16_t narrow = 0;
-    std::memcpy(&narrow, field, sizeof narrow);
-    value = narrow;
-  } else {
-    value = static_cast<std::uint8_t>(*field);
-  }
-  return true;
+  const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(number));
+  if (index >= g_SystemVariablePlaces.size()) return {};
+  const SystemVariablePlace& place = g_SystemVariablePlaces[index];
+  if (place.width != sizeof(std::int32_t)) return {};
+  return IntSlotRef::SystemStateFieldForRead(*this, place.offset, place.live);
 }
 
 void VariableStore::SetSystemVariable(std::int32_t number, std::int32_t value) {
   if (systemState == nullptr) return;
-  // A number whose read is a plain field has no write of its own either.
-  if (const PlainRead* plain = PlainReadOf(number)) {
-    WriteField(*plain->field, plain->live ? g_SystemState : *systemState, value);
-    return;
-  }
+  if (WritePlainSystemVariable(*this, number, value)) return;
   if (WriteSpecial(*systemState, number, value)) return;
   if (const SystemVariableField* field = FindSystemVariableField(number)) {
     WriteField(*field, field->live ? g_SystemState : *systemState, value);

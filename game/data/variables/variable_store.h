@@ -74,10 +74,6 @@ struct VariableStore {
   // computed, no effect); none for every other number. For reads only:
   // writes go through SetSystemVariable.
   IntSlotRef SystemVariableReadSlot(std::int32_t number);
-  // The value of system variable `number` when its read is nothing but a
-  // field of the system state (of any width), read in one step; false for
-  // every other number and while the store points to no system state.
-  bool ReadPlainSystemVariable(std::int32_t number, std::int32_t& value) const;
   std::string GetSystemString(std::int32_t number);
   void SetSystemString(std::int32_t number, std::string text);
 

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "game/data/database/database.h"
 #include "game/data/text/text_escapes.h"
+#include "game/data/variables/element_or_null.h"
+#include "game/data/variables/system_variable_places.h"
 #include "game/data/variables/variable_access_support.h"
 #include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
@@ -36,6 +39,10 @@ using namespace narrow_variable_operation;
 
 // IDs below this are constants: an indirect operand or target must not be one.
 constexpr std::int32_t kFirstVariableId = 1000000;
+// This common event's string self variables by their relative form.
+constexpr std::int32_t kFirstThisCommonSelfText = 1600005;
+constexpr std::int32_t kLastThisCommonSelfText = 1600009;
+constexpr std::int32_t kAfterStringVars = 4000000;
 // The cosine; the assignments after it write nothing.
 
 struct Operation {
@@ -99,18 +106,33 @@ bool ResolveIndirect(EventInterpreter& interpreter, std::int32_t& operand, const
 // relative form); false for every other kind. `text` is null for a slot not
 // made yet, which reads as empty.
 bool FindStoredText(const EventInterpreter& interpreter, std::int32_t id, const std::string*& text) {
-  std::int32_t absolute = id;
-  if (id >= fast_slots::kFirstThisCommonSelf && id < fast_slots::kAfterThisCommonSelf) {
-    if (interpreter.commonEvent < 0 || interpreter.commonEvent >= fast_slots::kCommonEventsWithSelfIds) return false;
-    absolute = fast_slots::kFirstCommonSelf + interpreter.commonEvent * 100 + id % 100;
+  VariableStore& store = g_VariableStore;
+  constexpr auto kFirstStringVar = static_cast<std::int32_t>(VariableIdRange::StringVar);
+  if (id >= kFirstStringVar && id < kAfterStringVars) {
+    text = ElementOrNull(store.stringVars, id - kFirstStringVar);
+    return true;
   }
-  const VariableIdRange range = RangeOfVariableId(absolute);
-  if (range != VariableIdRange::StringVar &&
-      (range != VariableIdRange::CommonSelfVar || !IsCommonSelfStringSlot(absolute % 100))) {
+  std::int32_t commonEvent = interpreter.commonEvent;
+  std::int32_t slot = id % 100;
+  if (id >= kFirstThisCommonSelfText && id <= kLastThisCommonSelfText) {
+    if (commonEvent < 0 || commonEvent >= fast_slots::kCommonEventsWithSelfIds) return false;
+  } else if (id >= fast_slots::kFirstCommonSelf && id < fast_slots::kAfterCommonSelf && IsCommonSelfStringSlot(slot)) {
+    commonEvent = (id - fast_slots::kFirstCommonSelf) / 100;
+  } else {
     return false;
   }
-  text = g_VariableStore.StoredString(absolute);
+  const auto* texts = ElementOrNull(store.commonSelfStrings, commonEvent);
+  text = texts != nullptr ? ElementOrNull(*texts, slot - kFirstCommonSelfStringSlot) : nullptr;
   return true;
+}
+
+// ReadStringVarRelative, the text slots FindStoredText finds read there.
+const std::string& ReadText(EventInterpreter& interpreter, std::int32_t id, std::string& scratch) {
+  const std::string* text = nullptr;
+  if (!FindStoredText(interpreter, id, text)) return interpreter.ReadStringVarRelative(id, scratch);
+  // As the plain read leaves it.
+  g_VariableStore.oneShotMapNumber = interpreter.startMap;
+  return text != nullptr ? *text : scratch;
 }
 
 // A string target takes the escape-expanded text of string slot B, after
@@ -145,9 +167,8 @@ void RunStringTarget(EventInterpreter& interpreter, const Operation& op, std::in
   // The source read where it lies; a text with nothing to expand is stored
   // as it is, without a copy of its own.
   std::string copy;
-  const std::string& source =
-      op.calculation == 0 && b != 0 ? interpreter.ReadStringVarRelative(b, copy) : copy;
-  const bool none = source == kNoStringValue;
+  const std::string& source = op.calculation == 0 && b != 0 ? ReadText(interpreter, b, copy) : copy;
+  const bool none = std::string_view(source) == kNoStringValue;
   if (!none && !MayHoldTextEscapes(source)) {
     if (inPlace != nullptr) {
       // As the plain store leaves it: no map number pending.
@@ -217,7 +238,11 @@ std::int32_t* ExistingDbCell(std::int32_t id) {
   const VariableIdRange range = RangeOfVariableId(id);
   if (!IsDbCellRange(range)) return nullptr;
   const DbCellAddress cell = DecodeDbCell(id, range);
-  return DatabaseOfRange(range, nullptr).DbGetIntPointer(cell.type, cell.data, cell.item);
+  // The variable database, the one scripts keep their data in, without a
+  // call.
+  Database& database = range == VariableIdRange::VariableDbCell ? g_VariableDatabase
+                                                                : DatabaseOfRange(range, nullptr);
+  return database.DbGetIntPointer(cell.type, cell.data, cell.item);
 }
 
 constexpr std::int32_t kFirstDbCellId = 1000000000;
@@ -263,7 +288,10 @@ bool ReadOtherOperand(const EventInterpreter& interpreter, FastOperand& operand,
     return true;
   }
   if (IsSystemVariableId(id)) {
-    operand.value = g_VariableStore.GetSystemVariable(DecodeSystemVar(id));
+    const std::int32_t number = id - static_cast<std::int32_t>(VariableIdRange::SystemVar);
+    if (!ReadPlainSystemVariable(g_VariableStore, number, operand.value)) {
+      operand.value = g_VariableStore.GetSystemVariable(number);
+    }
     return true;
   }
   if (id >= kFirstDbCellId) {
@@ -278,8 +306,10 @@ bool ReadOtherOperand(const EventInterpreter& interpreter, FastOperand& operand,
     operand.randomBound = DecodeRandomBound(id);
     return true;
   }
+  // (The kinds FindStoredText finds are exactly those of its ranges that
+  // are not integers.)
   const std::string* text = nullptr;
-  if (VariableStore::IsIntegerVar(id) || !FindStoredText(interpreter, id, text)) return false;
+  if (!FindStoredText(interpreter, id, text)) return false;
   operand.value = text != nullptr ? LeadingDecimalNumber(*text) : 0;
   return true;
 }
@@ -309,9 +339,18 @@ bool ReadWideOperand(const EventInterpreter& interpreter, bool isConstant, bool 
 // The database cell form's target ID, from arguments 5-7 when each is a
 // constant or a slot FastIntSlot finds; false when the plain access must
 // read one.
-[[gnu::noinline]] bool FastDbCellFormId(const EventInterpreter& interpreter, const EventCommand& command,
-                                        std::int32_t& named) {
-  std::int32_t parts[3] = {ArgAt(command, 5), ArgAt(command, 6), ArgAt(command, 7)};
+bool FastDbCellFormId(const EventInterpreter& interpreter, const EventCommand& command, std::int32_t& named) {
+  std::int32_t parts[3] = {};
+  if (command.args.size() > 7) {
+    const std::int32_t* words = command.args.data();
+    parts[0] = words[5];
+    parts[1] = words[6];
+    parts[2] = words[7];
+  } else {
+    parts[0] = ArgAt(command, 5);
+    parts[1] = ArgAt(command, 6);
+    parts[2] = ArgAt(command, 7);
+  }
   for (std::int32_t& part : parts) {
     if (part < kFirstVariableId) continue;
     const std::int32_t* slot = FastIntSlot(g_VariableStore, part, interpreter.commonEvent);
@@ -324,8 +363,7 @@ bool ReadWideOperand(const EventInterpreter& interpreter, bool isConstant, bool 
 }
 
 // What a wide pass writes: a slot stored into directly, or a system
-// variable whose read is a plain field, stored through the store (which
-// limits the value and may act on the engine).
+// variable that is a plain setting, stored within its limits.
 struct FastTarget {
   // What the target holds now.
   std::int32_t current = 0;
@@ -339,22 +377,22 @@ struct FastTarget {
     if (slot != nullptr) {
       *slot = value;
     } else {
-      g_VariableStore.SetSystemVariable(systemNumber, value);
+      WritePlainSystemVariable(g_VariableStore, systemNumber, value);
     }
   }
 };
 
 // The target kinds that FastIntSlot leaves to the plain access: an
-// existing numeric database cell, a system variable whose read is a plain
-// field, and a map self variable that exists. False when the plain pass must
+// existing numeric database cell, a system variable that is a plain
+// setting, and a map self variable that exists. False when the plain pass must
 // take it (it grows, reports or refuses the others).
 bool FindOtherTarget(const EventInterpreter& interpreter, std::int32_t id, FastTarget& target) {
   if (id >= kFirstDbCellId) {
     target.slot = ExistingDbCell(id);
     target.isCell = true;
   } else if (IsSystemVariableId(id)) {
-    target.systemNumber = DecodeSystemVar(id);
-    return g_VariableStore.ReadPlainSystemVariable(target.systemNumber, target.current);
+    target.systemNumber = id - static_cast<std::int32_t>(VariableIdRange::SystemVar);
+    return ReadPlainSystemVariable(g_VariableStore, target.systemNumber, target.current);
   } else if (IsMapSelfVariableId(id)) {
     if (!FindMapSelfSlot(g_VariableStore, interpreter, id, target.slot)) return false;
   }
@@ -414,7 +452,7 @@ bool FindWideTarget(const EventInterpreter& interpreter, const EventCommand& com
   return true;
 }
 
-[[gnu::noinline, gnu::flatten]] bool RunWidePass(const EventInterpreter& interpreter, const EventCommand& command,
+[[gnu::noinline, gnu::flatten, gnu::hot]] bool RunWidePass(const EventInterpreter& interpreter, const EventCommand& command,
                                                 std::int32_t options, std::int32_t assignment, std::int64_t pass) {
   return RunWidePassHere(interpreter, command, options, assignment, pass);
 }
@@ -446,8 +484,9 @@ bool FindWideTarget(const EventInterpreter& interpreter, const EventCommand& com
 // The commonest shapes, with each ID decoded once: integer targets that are
 // slots FastIntSlot finds, existing numeric database cells (also by the cell
 // form, or over a range), existing map self variables and system variables
-// whose read is a plain field, and operands that are constants, such slots,
-// random values or the numbers texts of string variables start with,
+// that are plain settings, and operands that are constants, such slots,
+// system variables, random values or the numbers texts of string variables
+// start with,
 // directly or by the ID they hold, in integer or real-number arithmetic. It
 // gives what the plain passes give; its reads have no effects (a random
 // draw waits until the pass can no longer be handed over), so it can leave
@@ -468,7 +507,19 @@ bool FindWideTarget(const EventInterpreter& interpreter, const EventCommand& com
       (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty())) {
     return false;
   }
-  if ((options & kRange) == 0) return RunWidePassHere(interpreter, command, options, assignment, 0);
+  if ((options & kRange) == 0) {
+    if (RunWidePassHere(interpreter, command, options, assignment, 0)) return true;
+    // A string variable or string self variable named directly: the plain
+    // pass would take its string form, after the same tests.
+    const std::string* text = nullptr;
+    const std::int32_t named = command.args[1];
+    if ((options & kIndirectTarget) != 0 || named == kDatabaseCellTarget ||
+        !FindStoredText(interpreter, named, text)) {
+      return false;
+    }
+    RunStringTarget(interpreter, Operation(command), named);
+    return true;
+  }
   if (!RunFastPass(interpreter, command, options, assignment, 0)) return false;
   RunFurtherPasses(interpreter, command, options, assignment);
   return true;
@@ -483,7 +534,7 @@ CommandResult ExecVariableOperation(EventInterpreter& interpreter) {
 
 // The wide pass is flattened into it: it runs every command the narrow pass
 // does not take.
-[[gnu::flatten]] CommandResult RunVariableOperationAfterNarrow(EventInterpreter& interpreter) {
+[[gnu::flatten, gnu::hot]] CommandResult RunVariableOperationAfterNarrow(EventInterpreter& interpreter) {
   if (RunVariableOperationFast(interpreter, *interpreter.current)) return CommandResult::Next;
   return RunVariableOperationPlain(interpreter);
 }
