@@ -10,9 +10,11 @@
 // build from the same rows, and start from the same values.
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/game/interpreter/variable_operation_words.h"
 #include "game/data/commands/command_codes.h"
 
 namespace variable_table {
@@ -59,17 +61,7 @@ inline std::string StartText(std::int32_t index) {
   return std::to_string(100 + index) + " coins in the purse of the traveller";
 }
 
-// The variable operation's option word.
-constexpr std::int32_t kClamp = 1 << 0;
-constexpr std::int32_t kReal = 1 << 1;
-constexpr std::int32_t kConstA = 1 << 2;
-constexpr std::int32_t kConstB = 1 << 3;
-constexpr std::int32_t kRefTarget = 1 << 4;
-constexpr std::int32_t kRefA = 1 << 5;
-constexpr std::int32_t kRefB = 1 << 6;
-constexpr std::int32_t Ops(std::int32_t assignment, std::int32_t calculation, std::int32_t flags) {
-  return flags | assignment << 8 | calculation << 12;
-}
+using namespace variable_operation_words;
 
 enum Group : std::int32_t { kKinds, kAssignments, kCalculations };
 inline const char* const kGroupNames[] = {"kinds", "assignments", "calculations"};
@@ -164,6 +156,31 @@ inline std::vector<Row> Rows() {
   add("real +", kCalculations, false,
       [&](std::int32_t i) { return std::vector{V(i), V(8 + i), 2, Ops(0, 0, kConstB | kReal)}; });
   return rows;
+}
+
+// The mixed loop: kMixedRows rows of the table drawn with a fixed seed
+// (whole rows, so that a text appended to is set again on every pass),
+// their operations one after another. It was written after the table's
+// rows had been worked on, to be measured as it is.
+constexpr std::int32_t kMixedRows = 6;
+inline Row MixedRow() {
+  const std::vector<Row> rows = Rows();
+  std::mt19937 draw(2024);
+  std::uniform_int_distribution<std::size_t> pick(0, rows.size() - 1);
+  Row mixed{"mixed:", kKinds, {}, true};
+  for (std::int32_t k = 0; k < kMixedRows; ++k) {
+    const Row& row = rows[pick(draw)];
+    mixed.name += (k == 0 ? " " : ", ") + row.name;
+    mixed.operations.insert(mixed.operations.end(), row.operations.begin(), row.operations.end());
+    mixed.random = mixed.random || row.random;
+  }
+  return mixed;
+}
+
+// Row `index` of the table, or the mixed loop just after its last.
+inline Row RowAt(std::size_t index) {
+  std::vector<Row> rows = Rows();
+  return index < rows.size() ? std::move(rows[index]) : MixedRow();
 }
 
 // A record of a row's list: code, indent and the arguments after the code.

@@ -6,6 +6,7 @@
 //   VariableTablePlain/N: row N in the plain forms, as map events run them;
 //   VariableTablePrecompiled/N: row N as a common event's list after the
 //     common-event pre-compiler (only the rows it makes forms of).
+// The last N is the mixed loop of rows drawn from the table (variable_table.h).
 // The interpreter runs map event 3 of map 2 in common event 0, so both
 // this event's and this common event's self variables are its own. Before
 // measuring, a short frame's outcome is compared with the switch
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +37,8 @@ namespace variable_table {
 
 namespace {
 
+// Codes from here up are pre-compiled forms.
+constexpr std::int32_t kFirstPrecompiledCode = 100000;
 // A short frame: every row's values stay far from the limits in it.
 constexpr std::int32_t kCheckedCommands = 1000;
 constexpr std::int32_t kCheckedPrecompiledCommands = 11;
@@ -143,8 +147,7 @@ bool SameAsReference(benchmark::State& state, const Row& row, const CommandList&
 }
 
 void RunTableFrames(benchmark::State& state, bool precompiled) {
-  const std::vector<Row> rows = Rows();
-  const Row& row = rows[static_cast<std::size_t>(state.range(0))];
+  const Row row = RowAt(static_cast<std::size_t>(state.range(0)));
   state.SetLabel(row.name);
   g_RunState.SceneState = 1;
   CommandList commands = CommandsOf(LoopOf(row.operations));
@@ -152,8 +155,11 @@ void RunTableFrames(benchmark::State& state, bool precompiled) {
   PutStartValues();
   if (precompiled) {
     PrecompileCommandList(commands, kCommonEvent, false);
-    if (commands[1].code() == CmdVariableOperation && commands[1].cache.empty()) {
-      state.SkipWithError("the operations were not pre-compiled");
+    // The operations lie between the loop's start and its end.
+    if (std::none_of(commands.begin() + 1, commands.end() - 2, [](const EventCommand& command) {
+          return command.code() >= kFirstPrecompiledCode || !command.cache.empty();
+        })) {
+      state.SkipWithError("no operation was pre-compiled");
       return;
     }
   }
@@ -173,7 +179,8 @@ void RunPrecompiledFrames(benchmark::State& state) { RunTableFrames(state, true)
 // Each row's three cases one after the other, so that they run under the
 // same load.
 const bool kRegistered = [] {
-  const std::vector<Row> rows = Rows();
+  std::vector<Row> rows = Rows();
+  rows.push_back(MixedRow());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const auto row = static_cast<std::int64_t>(r);
     benchmark::RegisterBenchmark("VariableTableSwitch", RunSwitchFrames)->Arg(row)->Unit(benchmark::kMillisecond);

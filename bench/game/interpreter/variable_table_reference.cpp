@@ -10,7 +10,8 @@
 // leading numbers, the arithmetic with its clamps (in integers or real
 // numbers), the string targets' texts with their escapes looked for (by the
 // interpreter's own test), and the loop end's search back for its start.
-//   VariableTableSwitch/N: row N; one iteration = one frame of the budget.
+//   VariableTableSwitch/N: row N (after the last, the mixed loop); one
+//     iteration = one frame of the budget.
 
 #include "bench/game/interpreter/variable_table_reference.h"
 
@@ -332,8 +333,7 @@ Outcome SwitchReference::Result() const {
 }
 
 void RunSwitchFrames(benchmark::State& state) {
-  const std::vector<Row> rows = Rows();
-  const Row& row = rows[static_cast<std::size_t>(state.range(0))];
+  const Row row = RowAt(static_cast<std::size_t>(state.range(0)));
   SwitchReference reference(LoopOf(row.operations));
   for (auto _ : state) {
     reference.RunFrame(kMaxCommandsPerFrame);

@@ -43,7 +43,6 @@ constexpr std::int32_t kFirstVariableId = 1000000;
 constexpr std::int32_t kFirstThisCommonSelfText = 1600005;
 constexpr std::int32_t kLastThisCommonSelfText = 1600009;
 constexpr std::int32_t kAfterStringVars = 4000000;
-// The cosine; the assignments after it write nothing.
 
 struct Operation {
   explicit Operation(const EventCommand& command)
@@ -384,8 +383,8 @@ struct FastTarget {
 
 // The target kinds that FastIntSlot leaves to the plain access: an
 // existing numeric database cell, a system variable that is a plain
-// setting, and a map self variable that exists. False when the plain pass must
-// take it (it grows, reports or refuses the others).
+// setting, and a map self variable that exists. False when the plain pass
+// must take it (it grows, reports or refuses the others).
 bool FindOtherTarget(const EventInterpreter& interpreter, std::int32_t id, FastTarget& target) {
   if (id >= kFirstDbCellId) {
     target.slot = ExistingDbCell(id);
@@ -486,15 +485,15 @@ bool FindWideTarget(const EventInterpreter& interpreter, const EventCommand& com
 // form, or over a range), existing map self variables and system variables
 // that are plain settings, and operands that are constants, such slots,
 // system variables, random values or the numbers texts of string variables
-// start with,
-// directly or by the ID they hold, in integer or real-number arithmetic. It
-// gives what the plain passes give; its reads have no effects (a random
-// draw waits until the pass can no longer be handed over), so it can leave
-// to the plain passes whatever it does not take: the whole command when it
-// is a command without its four words, an assignment that writes nothing,
-// or while a value watch may log the write, and each pass, with those after
-// it, whose target or operands are not of those kinds (a missing slot, a
-// string target, an indirect ID that the plain pass reports ...). False,
+// start with, directly or by the ID they hold, in integer or real-number
+// arithmetic; and a string variable or string self variable named as the
+// target. It gives what the plain passes give; its reads have no effects (a
+// random draw waits until the pass can no longer be handed over), so it can
+// leave to the plain passes whatever it does not take: the whole command
+// when it is a command without its four words, an assignment that writes
+// nothing, or while a value watch may log the write, and each pass, with
+// those after it, whose target or operands are not of those kinds (a
+// missing slot, an indirect ID that the plain pass reports ...). False,
 // having done nothing, when the plain command must run. The narrow pass has
 // been tried on the whole command when it has no range.
 [[gnu::always_inline]] inline bool RunVariableOperationFast(EventInterpreter& interpreter, const EventCommand& command) {
