@@ -37,6 +37,8 @@ CommandResult EventInterpreter::ExecuteCommands() {
   // Only a handler can restart the title (a load, the data read again): it
   // is tested on entry and after each handler, not before every command.
   if (g_RunState.g_TitleRestart) return CommandResult::Next;
+  // How the narrow pass left the variable operation being run.
+  NarrowRun narrow = NarrowRun::kNotTaken;
   for (;;) {
     if (g_RunState.g_CommandsThisFrame >= kMaxCommandsPerFrame) return CommandResult::Next;
     ++line;
@@ -55,7 +57,8 @@ CommandResult EventInterpreter::ExecuteCommands() {
     } else if (const std::int32_t code = current->code(); code >= kFirstInlineCode) {
       RunInlineForm(*this, *current, code);
     } else if (code == CmdVariableOperation ? OwnRoute(code, &ExecVariableOperation) &&
-                                                  RunNarrowVariableOperation(*this, *current)
+                                                  (narrow = RunNarrowVariableOperation(*this, *current)) ==
+                                                      NarrowRun::kRan
                                             : code == CmdLoopEnd && OwnRoute(code, &ExecLoopEnd) &&
                                                   RunShortLoopEnd(*this, commands, *current)) {
       // The variable operation, the commonest command of most scripts, ran
@@ -63,16 +66,24 @@ CommandResult EventInterpreter::ExecuteCommands() {
       // loop end that goes a short way back.
     } else {
       const CommandRoute route = RouteOfCommand(code);
-      if (route.handler != nullptr) {
-        const CommandResult result =
-            route.handler == &ExecVariableOperation ? RunVariableOperationAfterNarrow(*this) : route.handler(*this);
-        if (route.returnsResult) return result;
-        commands = list->data();
-        length = list->size();
-        if (g_RunState.g_TitleRestart) {
-          ++g_RunState.g_CommandsThisFrame;
-          return CommandResult::Next;
-        }
+      CommandResult result = CommandResult::Next;
+      if (route.handler == &ExecVariableOperation) {
+        // The rest of the operation the narrow pass did not take.
+        result = narrow == NarrowRun::kOtherKinds ? RunVariableOperationOfOtherKinds(*this)
+                                                  : RunVariableOperationAfterNarrow(*this);
+        narrow = NarrowRun::kNotTaken;
+      } else if (route.handler != nullptr) {
+        result = route.handler(*this);
+      } else {
+        ++g_RunState.g_CommandsThisFrame;
+        continue;
+      }
+      if (route.returnsResult) return result;
+      commands = list->data();
+      length = list->size();
+      if (g_RunState.g_TitleRestart) {
+        ++g_RunState.g_CommandsThisFrame;
+        return CommandResult::Next;
       }
     }
     ++g_RunState.g_CommandsThisFrame;

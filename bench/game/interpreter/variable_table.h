@@ -45,6 +45,8 @@ constexpr std::int32_t Sys(std::int32_t number) { return 9000000 + number; }
 // System variables that are plain settings: four written, four read.
 inline const std::int32_t kSystemTargets[4] = {0, 5, 6, 9};
 inline const std::int32_t kSystemSources[4] = {10, 11, 14, 25};
+// The bytes each of those settings is kept in.
+constexpr std::uint8_t SystemWidth(std::int32_t number) { return number == 5 || number == 6 ? 2 : number == 14 ? 1 : 4; }
 constexpr std::int32_t Random(std::int32_t upTo) { return 8000000 + upTo; }
 // The variable database's type 0: kCells data of one numeric item.
 constexpr std::int32_t kDbCellForm = 1100000000;

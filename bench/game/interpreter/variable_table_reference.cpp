@@ -38,11 +38,14 @@ struct Record {
   std::int32_t args[7] = {};
 };
 
+// A system variable that is a setting: its value kept in the setting's
+// width (a 16-bit one keeps the low 16 bits, a byte the low 8).
 struct SystemSetting {
   std::int32_t value = 0;
   std::int32_t min = std::numeric_limits<std::int32_t>::min();
   std::int32_t max = std::numeric_limits<std::int32_t>::max();
   bool writable = false;
+  std::uint8_t width = 4;
 };
 
 constexpr std::int32_t kFirstVariable = 1000000;
@@ -246,6 +249,11 @@ struct SwitchReference::State {
     if (target >= 9000000 && target < 9100000) {
       const SystemSetting& setting = system[static_cast<std::size_t>(target - 9000000)];
       result = std::clamp(result, setting.min, setting.max);
+      if (setting.width == 2) {
+        result = static_cast<std::int16_t>(result);
+      } else if (setting.width == 1) {
+        result = static_cast<std::uint8_t>(result);
+      }
     }
     *slot = result;
   }
@@ -279,7 +287,8 @@ SwitchReference::SwitchReference(const std::vector<Line>& lines) : state_(std::m
   for (std::int32_t i = 0; i < 4; ++i) {
     for (const std::int32_t number : {kSystemTargets[i], kSystemSources[i]}) {
       s.system[static_cast<std::size_t>(number)] = {StartValue(number), std::numeric_limits<std::int32_t>::min(),
-                                                    std::numeric_limits<std::int32_t>::max(), true};
+                                                    std::numeric_limits<std::int32_t>::max(), true,
+                                                    SystemWidth(number)};
     }
   }
   s.cellTypes.push_back({{1000}, {}});

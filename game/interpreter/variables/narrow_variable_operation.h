@@ -26,6 +26,14 @@
 // other kinds of target and operand, the passes of a range, the plain
 // command (variable_commands.cpp).
 CommandResult RunVariableOperationAfterNarrow(EventInterpreter& interpreter);
+// The same for a command that has its words, one target and an assignment
+// that writes, while no value watch may log the write: one whose target or
+// operands the narrow pass found of another kind.
+CommandResult RunVariableOperationOfOtherKinds(EventInterpreter& interpreter);
+
+// How the narrow pass left a whole command: run; not run, its target or
+// operands of other kinds; not run, for any other reason.
+enum class NarrowRun : std::uint8_t { kRan, kOtherKinds, kNotTaken };
 
 namespace narrow_variable_operation {
 
@@ -123,17 +131,19 @@ inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_
 
 // The whole of `command`, the interpreter's current command 121, by the
 // narrow pass: one target (no range) and an assignment that writes, while
-// no value watch may log the write. False, having done nothing, when it
-// does not take the command.
-[[gnu::always_inline]] inline bool RunNarrowVariableOperation(EventInterpreter& interpreter,
-                                                              const EventCommand& command) {
-  if (command.args.size() <= 4) return false;
+// no value watch may log the write. When it does not take the command,
+// nothing has changed.
+[[gnu::always_inline]] inline NarrowRun RunNarrowVariableOperation(EventInterpreter& interpreter,
+                                                                   const EventCommand& command) {
+  if (command.args.size() <= 4) return NarrowRun::kNotTaken;
   const std::int32_t options = command.args[4];
   const std::int32_t assignment = (options >> 8) & 15;
   if (assignment > narrow_variable_operation::kLastWritingAssignment ||
       (options & variable_operation::kRange) != 0 ||
       (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty())) {
-    return false;
+    return NarrowRun::kNotTaken;
   }
-  return narrow_variable_operation::RunNarrowPass(interpreter, command, options, assignment, 0);
+  return narrow_variable_operation::RunNarrowPass(interpreter, command, options, assignment, 0)
+             ? NarrowRun::kRan
+             : NarrowRun::kOtherKinds;
 }

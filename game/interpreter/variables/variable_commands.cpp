@@ -265,11 +265,10 @@ struct FastOperand {
   std::int32_t randomBound = -1;
 
   [[gnu::always_inline]] std::int32_t Take() {
-    if (randomBound >= 0) [[unlikely]] value = DrawRandom();
+    if (randomBound >= 0) {
+      value = static_cast<std::int32_t>(GameRandom(kGameRandomDraw) % (static_cast<std::uint32_t>(randomBound) + 1));
+    }
     return value;
-  }
-  [[gnu::noinline]] std::int32_t DrawRandom() const {
-    return static_cast<std::int32_t>(GameRandom(kGameRandomDraw) % (static_cast<std::uint32_t>(randomBound) + 1));
   }
 };
 
@@ -480,6 +479,23 @@ bool FindWideTarget(const EventInterpreter& interpreter, const EventCommand& com
   }
 }
 
+// A command of one target by the wide pass, or, for a string variable or
+// string self variable named directly, by the string form the plain pass
+// would take after the same tests; false, having done nothing, when the
+// plain pass must run it.
+[[gnu::always_inline]] inline bool RunOneWidePass(EventInterpreter& interpreter, const EventCommand& command,
+                                                  std::int32_t options, std::int32_t assignment) {
+  if (RunWidePassHere(interpreter, command, options, assignment, 0)) return true;
+  const std::string* text = nullptr;
+  const std::int32_t named = command.args[1];
+  if ((options & kIndirectTarget) != 0 || named == kDatabaseCellTarget ||
+      !FindStoredText(interpreter, named, text)) {
+    return false;
+  }
+  RunStringTarget(interpreter, Operation(command), named);
+  return true;
+}
+
 // The commonest shapes, with each ID decoded once: integer targets that are
 // slots FastIntSlot finds, existing numeric database cells (also by the cell
 // form, or over a range), existing map self variables and system variables
@@ -506,19 +522,7 @@ bool FindWideTarget(const EventInterpreter& interpreter, const EventCommand& com
       (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty())) {
     return false;
   }
-  if ((options & kRange) == 0) {
-    if (RunWidePassHere(interpreter, command, options, assignment, 0)) return true;
-    // A string variable or string self variable named directly: the plain
-    // pass would take its string form, after the same tests.
-    const std::string* text = nullptr;
-    const std::int32_t named = command.args[1];
-    if ((options & kIndirectTarget) != 0 || named == kDatabaseCellTarget ||
-        !FindStoredText(interpreter, named, text)) {
-      return false;
-    }
-    RunStringTarget(interpreter, Operation(command), named);
-    return true;
-  }
+  if ((options & kRange) == 0) return RunOneWidePass(interpreter, command, options, assignment);
   if (!RunFastPass(interpreter, command, options, assignment, 0)) return false;
   RunFurtherPasses(interpreter, command, options, assignment);
   return true;
@@ -527,14 +531,27 @@ bool FindWideTarget(const EventInterpreter& interpreter, const EventCommand& com
 }  // namespace
 
 CommandResult ExecVariableOperation(EventInterpreter& interpreter) {
-  if (RunNarrowVariableOperation(interpreter, *interpreter.current)) return CommandResult::Next;
-  return RunVariableOperationAfterNarrow(interpreter);
+  switch (RunNarrowVariableOperation(interpreter, *interpreter.current)) {
+    case NarrowRun::kRan:
+      return CommandResult::Next;
+    case NarrowRun::kOtherKinds:
+      return RunVariableOperationOfOtherKinds(interpreter);
+    default:
+      return RunVariableOperationAfterNarrow(interpreter);
+  }
 }
 
-// The wide pass is flattened into it: it runs every command the narrow pass
-// does not take.
+// The wide pass is flattened into these two: they run every command the
+// narrow pass does not take.
 [[gnu::flatten, gnu::hot]] CommandResult RunVariableOperationAfterNarrow(EventInterpreter& interpreter) {
   if (RunVariableOperationFast(interpreter, *interpreter.current)) return CommandResult::Next;
+  return RunVariableOperationPlain(interpreter);
+}
+
+[[gnu::flatten, gnu::hot]] CommandResult RunVariableOperationOfOtherKinds(EventInterpreter& interpreter) {
+  const EventCommand& command = *interpreter.current;
+  const std::int32_t options = command.args[4];
+  if (RunOneWidePass(interpreter, command, options, (options >> 8) & 15)) return CommandResult::Next;
   return RunVariableOperationPlain(interpreter);
 }
 
