@@ -8,9 +8,21 @@
 #include "game/data/commands/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/inline_forms.h"
+#include "game/interpreter/variables/narrow_variable_operation.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/run_state.h"
+
+namespace {
+
+// Whether `code` (one of the standard table's) still takes `handler`, its
+// own: a route a caller set runs as it is.
+[[gnu::always_inline]] inline bool OwnRoute(std::int32_t code, CommandHandler handler) {
+  return g_CommandRoutes[static_cast<std::size_t>(code + 1)].handler == handler;
+}
+
+}  // namespace
 
 CommandResult EventInterpreter::ExecuteCommands() {
   // The line is left on the last command run, so that RunInterpreter's
@@ -25,6 +37,8 @@ CommandResult EventInterpreter::ExecuteCommands() {
   // Only a handler can restart the title (a load, the data read again): it
   // is tested on entry and after each handler, not before every command.
   if (g_RunState.g_TitleRestart) return CommandResult::Next;
+  // How the narrow pass left the variable operation being run.
+  NarrowRun narrow = NarrowRun::kNotTaken;
   for (;;) {
     if (g_RunState.g_CommandsThisFrame >= kMaxCommandsPerFrame) return CommandResult::Next;
     ++line;
@@ -42,17 +56,34 @@ CommandResult EventInterpreter::ExecuteCommands() {
       RunNumberedForm(*this, *current, form);
     } else if (const std::int32_t code = current->code(); code >= kFirstInlineCode) {
       RunInlineForm(*this, *current, code);
+    } else if (code == CmdVariableOperation ? OwnRoute(code, &ExecVariableOperation) &&
+                                                  (narrow = RunNarrowVariableOperation(*this, *current)) ==
+                                                      NarrowRun::kRan
+                                            : code == CmdLoopEnd && OwnRoute(code, &ExecLoopEnd) &&
+                                                  RunShortLoopEnd(*this, commands, *current)) {
+      // The variable operation, the commonest command of most scripts, ran
+      // here without the handler's call, its narrow pass taking it, or a
+      // loop end that goes a short way back.
     } else {
       const CommandRoute route = RouteOfCommand(code);
-      if (route.handler != nullptr) {
-        const CommandResult result = route.handler(*this);
-        if (route.returnsResult) return result;
-        commands = list->data();
-        length = list->size();
-        if (g_RunState.g_TitleRestart) {
-          ++g_RunState.g_CommandsThisFrame;
-          return CommandResult::Next;
-        }
+      CommandResult result = CommandResult::Next;
+      if (route.handler == &ExecVariableOperation) {
+        // The rest of the operation the narrow pass did not take.
+        result = narrow == NarrowRun::kOtherKinds ? RunVariableOperationOfOtherKinds(*this)
+                                                  : RunVariableOperationAfterNarrow(*this);
+        narrow = NarrowRun::kNotTaken;
+      } else if (route.handler != nullptr) {
+        result = route.handler(*this);
+      } else {
+        ++g_RunState.g_CommandsThisFrame;
+        continue;
+      }
+      if (route.returnsResult) return result;
+      commands = list->data();
+      length = list->size();
+      if (g_RunState.g_TitleRestart) {
+        ++g_RunState.g_CommandsThisFrame;
+        return CommandResult::Next;
       }
     }
     ++g_RunState.g_CommandsThisFrame;

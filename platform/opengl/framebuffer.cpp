@@ -1,5 +1,8 @@
 #include "platform/opengl/framebuffer.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace opengl {
 
 Framebuffer::Framebuffer() { glGenFramebuffers(1, &name_); }
@@ -26,9 +29,15 @@ void Framebuffer::Bind(GLenum target, const Attachment* colours, unsigned count,
     stencil_ = stencil;
   }
   if (target == GL_READ_FRAMEBUFFER) {
-    glReadBuffer(colours_[0].texture != 0 ? GL_COLOR_ATTACHMENT0 : GL_NONE);
-  } else {
+    const GLenum readBuffer = colours_[0].texture != 0 ? GL_COLOR_ATTACHMENT0 : GL_NONE;
+    if (readBuffer != readBuffer_) {
+      glReadBuffer(readBuffer);
+      readBuffer_ = readBuffer;
+    }
+  } else if (!drawBuffersSet_ || !std::equal(std::begin(drawBuffers), std::end(drawBuffers), drawBuffers_)) {
     glDrawBuffers(8, drawBuffers);
+    std::copy(std::begin(drawBuffers), std::end(drawBuffers), drawBuffers_);
+    drawBuffersSet_ = true;
   }
 }
 

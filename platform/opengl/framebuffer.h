@@ -33,6 +33,12 @@ class Framebuffer {
   Attachment colours_[8];
   Attachment depth_;
   bool stencil_ = false;
+  // The framebuffer's own draw and read buffers as last set (0 for a read
+  // buffer not set yet): setting them again makes the driver check the
+  // whole framebuffer anew at the next draw.
+  GLenum drawBuffers_[8] = {};
+  bool drawBuffersSet_ = false;
+  GLenum readBuffer_ = 0;
 };
 
 }  // namespace opengl

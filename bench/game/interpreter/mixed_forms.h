@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/interpreter/variable_operation_words.h"
 #include "game/data/commands/command_codes.h"
 
 namespace mixed_forms {
@@ -47,18 +48,7 @@ constexpr std::int32_t kDbCellForm = 1100000000;
 constexpr std::int32_t DbCell(std::int32_t data) { return kDbCellForm + data * 100; }
 constexpr std::int32_t kDbDataCount = 4;
 
-// The variable operation's option word.
-constexpr std::int32_t kClamp = 1 << 0;
-constexpr std::int32_t kReal = 1 << 1;
-constexpr std::int32_t kConstA = 1 << 2;
-constexpr std::int32_t kConstB = 1 << 3;
-constexpr std::int32_t kRefTarget = 1 << 4;
-constexpr std::int32_t kRefA = 1 << 5;
-constexpr std::int32_t kRefB = 1 << 6;
-constexpr std::int32_t kRange = 1 << 16;
-constexpr std::int32_t Ops(std::int32_t assignment, std::int32_t calculation, std::int32_t flags) {
-  return flags | assignment << 8 | calculation << 12;
-}
+using namespace variable_operation_words;
 constexpr std::int32_t kRightIsConstant = 0x10;
 
 struct Form {

@@ -71,49 +71,6 @@ std::int32_t Read(Store& store, std::int32_t id) {
   return slot != nullptr ? *slot : 0;
 }
 
-// Real-number mode: the calculation in doubles, the fraction kept until the
-// store.
-double CalculateReal(std::int32_t op, std::int32_t a, std::int32_t b) {
-  switch (op) {
-    case 0:
-      return double(a) + b;
-    case 1:
-      return double(a) - b;
-    case 2: {
-      const std::int32_t product = Clamp(std::int64_t{a} * b);
-      return product == kLimit || product == -kLimit ? product : double(a) * b;
-    }
-    case 3:
-      return double(a) / (b == 0 ? 1 : b);
-    case 4:
-      return double(std::int64_t{a} % (b == 0 ? 1 : b));
-    case 5:
-      return a & b;
-    default:
-      return 0.0;
-  }
-}
-
-std::int32_t AssignReal(std::int32_t op, std::int32_t self, double t, std::int32_t a, std::int32_t b) {
-  const auto cut = [](double value) { return Clamp(static_cast<std::int64_t>(value)); };
-  switch (op) {
-    case 0:
-      return cut(t);
-    case 1:
-      return cut(self + t);
-    case 2:
-      return cut(self - t);
-    case 3: {
-      const std::int32_t product = Clamp(std::int64_t{self} * static_cast<std::int64_t>(t));
-      return product == kLimit || product == -kLimit ? product : cut(self * t);
-    }
-    case 4:
-      return cut(self / (t == 0.0 ? 1.0 : t));
-    default:
-      return Assign(op, self, cut(t), a, b);
-  }
-}
-
 void VariableOperation(Store& store, const Record& r, std::int32_t pass);
 
 void VariableOperation(Store& store, const Record& r) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the switch references share: the variable operation's calculations
-// and assignments on 32-bit values with the interpreter's clamps, and the
-// number condition's comparisons.
+// and assignments on 32-bit values with the interpreter's clamps, in
+// integers or real numbers, and the number condition's comparisons.
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +72,49 @@ inline std::int32_t Assign(std::int32_t op, std::int32_t self, std::int32_t x, s
       return static_cast<std::int32_t>(std::cos(x * kTenth) * 1000.0);
     default:
       return self;
+  }
+}
+
+// Real-number mode: the calculation in doubles, the fraction kept until the
+// store.
+inline double CalculateReal(std::int32_t op, std::int32_t a, std::int32_t b) {
+  switch (op) {
+    case 0:
+      return double(a) + b;
+    case 1:
+      return double(a) - b;
+    case 2: {
+      const std::int32_t product = Clamp(std::int64_t{a} * b);
+      return product == kLimit || product == -kLimit ? product : double(a) * b;
+    }
+    case 3:
+      return double(a) / (b == 0 ? 1 : b);
+    case 4:
+      return double(std::int64_t{a} % (b == 0 ? 1 : b));
+    case 5:
+      return a & b;
+    default:
+      return 0.0;
+  }
+}
+
+inline std::int32_t AssignReal(std::int32_t op, std::int32_t self, double t, std::int32_t a, std::int32_t b) {
+  const auto cut = [](double value) { return Clamp(static_cast<std::int64_t>(value)); };
+  switch (op) {
+    case 0:
+      return cut(t);
+    case 1:
+      return cut(self + t);
+    case 2:
+      return cut(self - t);
+    case 3: {
+      const std::int32_t product = Clamp(std::int64_t{self} * static_cast<std::int64_t>(t));
+      return product == kLimit || product == -kLimit ? product : cut(self * t);
+    }
+    case 4:
+      return cut(self / (t == 0.0 ? 1.0 : t));
+    default:
+      return Assign(op, self, cut(t), a, b);
   }
 }
 

@@ -4,7 +4,14 @@
 #include "game/data/text/text_escapes.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/shell/text/text_bytes.h"
 #include "game/shell/text/text_control_codes.h"
@@ -130,7 +137,43 @@ std::int32_t ReadEscapeNumber(std::string_view text, std::size_t pos) {
 }
 
 bool MayHoldTextEscapes(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '<' || c == '\\'; });
+  const auto isStart = [](char c) { return c == '\r' || c == '<' || c == '\\'; };
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, the last sixteen once more when the text does
+  // not end on a whole block.
+  if (text.size() >= 16) {
+    const __m128i returns = _mm_set1_epi8('\r');
+    const __m128i angles = _mm_set1_epi8('<');
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    const auto holdsStart = [&](std::size_t from) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+      const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, returns), _mm_cmpeq_epi8(block, angles)),
+                                         _mm_cmpeq_epi8(block, backslashes));
+      return _mm_movemask_epi8(found) != 0;
+    };
+    for (; at + 16 <= text.size(); at += 16) {
+      if (holdsStart(at)) return true;
+    }
+    return at < text.size() && holdsStart(text.size() - 16);
+  }
+#else
+  // Eight bytes at a time: a byte equal to one of the three is a zero byte
+  // of the word xored with that byte repeated, and a word holds a zero byte
+  // exactly when (word - 0x01...) & ~word & 0x80... is not 0.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const auto holdsZeroByte = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; };
+  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (holdsZeroByte(word ^ (kOnes * '\r')) || holdsZeroByte(word ^ (kOnes * '<')) ||
+        holdsZeroByte(word ^ (kOnes * '\\'))) {
+      return true;
+    }
+  }
+#endif
+  return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), isStart);
 }
 
 bool HasTextEscapes(std::string_view text) { return !ScanTextEscapes(text, false).tokens.empty(); }

@@ -33,7 +33,8 @@ void ExpandTextEscapesInPlace(std::string& text, std::int32_t eventId, std::int3
 // Whether `text` holds a byte that every escape, alignment tag and carriage
 // return starts with. A text without one expands to itself; one with one
 // may still hold none (a double-byte character's trail byte can be a
-// backslash). A byte loop: the library's search calls a byte search per byte.
+// backslash). A block of bytes at a time: scripts look at every text they
+// copy.
 bool MayHoldTextEscapes(std::string_view text);
 
 // Whether `text` holds anything that expansion replaces or removes (an

@@ -78,6 +78,10 @@ const std::string* VariableStore::StoredString(std::int32_t id) const {
   }
 }
 
+std::string* VariableStore::StoredString(std::int32_t id) {
+  return const_cast<std::string*>(std::as_const(*this).StoredString(id));
+}
+
 namespace {
 
 // Entry `index` of `list`, the list grown to hold it, takes `text`. A text

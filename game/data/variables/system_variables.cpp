@@ -5,7 +5,9 @@
 // numbers that act on the engine (system_variable_actions.h).
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <variant>
 
@@ -14,6 +16,7 @@
 #include "game/data/variables/live_game_hooks.h"
 #include "game/data/variables/system_variable_actions.h"
 #include "game/data/variables/system_variable_fields.h"
+#include "game/data/variables/system_variable_places.h"
 #include "game/data/variables/variable_store.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
@@ -206,7 +209,10 @@ std::optional<std::int32_t> ReadSpecial(SystemState& state, std::int32_t number)
   }
 }
 
-// Numbers whose write is not a plain field; false for the others.
+// Numbers whose write is not a plain field; false for the others. Each of
+// them reads in its own way too (ReadSpecial), or lies at or beyond the
+// party members' shadows: SetSystemVariable writes the plain settings
+// (system_variable_places.h) without asking here.
 bool WriteSpecial(SystemState& state, std::int32_t number, std::int32_t value) {
   if (std::int32_t* placement = PlacementField(state, number)) {
     *placement = value == kAutomaticPlacement ? AutomaticPlacement(number) : value;
@@ -305,9 +311,37 @@ bool WriteSpecial(SystemState& state, std::int32_t number, std::int32_t value) {
   }
 }
 
+// Where a field lies in every system state: the live one shows it.
+template <typename Width>
+SystemVariablePlace PlaceOfSlot(SystemStateSlot<Width> slot, bool live) {
+  const Width& place = slot(g_SystemState);
+  const std::ptrdiff_t offset = reinterpret_cast<const char*>(&place) - reinterpret_cast<const char*>(&g_SystemState);
+  if (offset < 0 || static_cast<std::size_t>(offset) + sizeof place > sizeof(SystemState)) return {};
+  return {static_cast<std::int32_t>(offset), static_cast<std::uint8_t>(sizeof place), live, nullptr};
+}
+
+// Below the party members' shadows, the numbers whose read is computed or
+// acts (ReadSpecial), or whose write is (WriteSpecial), have no field: the
+// others' entries are their places.
+std::array<SystemVariablePlace, kPlainSystemVariableNumbers> MakePlaces() {
+  static_assert(kPlainSystemVariableNumbers == kFirstPartyShadowVariable);
+  std::array<SystemVariablePlace, kPlainSystemVariableNumbers> made{};
+  for (std::int32_t number = 0; number < kPlainSystemVariableNumbers; ++number) {
+    if (const SystemVariableField* field = FindSystemVariableField(number)) {
+      SystemVariablePlace& place = made[static_cast<std::size_t>(number)];
+      place = std::visit([field](auto slot) { return PlaceOfSlot(slot, field->live); }, field->field);
+      place.field = field;
+    }
+  }
+  return made;
+}
+
 }  // namespace
 
+const std::array<SystemVariablePlace, kPlainSystemVariableNumbers> g_SystemVariablePlaces = MakePlaces();
+
 std::int32_t VariableStore::GetSystemVariable(std::int32_t number) {
+  if (std::int32_t value = 0; ReadPlainSystemVariable(*this, number, value)) return value;
   if (systemState == nullptr) return 0;
   if (const std::optional<std::int32_t> value = ReadSpecial(*systemState, number)) return *value;
   if (const SystemVariableField* field = FindSystemVariableField(number)) {
@@ -317,26 +351,16 @@ std::int32_t VariableStore::GetSystemVariable(std::int32_t number) {
 }
 
 IntSlotRef VariableStore::SystemVariableReadSlot(std::int32_t number) {
-  // The numbers of the party members' shadows come first on a read and grow
-  // with the members' settings a load brings, so from the first of them on
-  // a field may not stay what the number reads. Below, the numbers whose
-  // read is computed or acts (ReadSpecial) have no field.
-  if (number < 0 || number >= kFirstPartyShadowVariable) return {};
-  const SystemVariableField* field = FindSystemVariableField(number);
-  if (field == nullptr) return {};
-  const auto* slot = std::get_if<SystemStateSlot<std::int32_t>>(&field->field);
-  if (slot == nullptr) return {};
-  // Every system state has the same layout: the live one shows where the
-  // field lies.
-  const std::int32_t& place = (*slot)(g_SystemState);
-  const std::ptrdiff_t offset =
-      reinterpret_cast<const char*>(&place) - reinterpret_cast<const char*>(&g_SystemState);
-  if (offset < 0 || static_cast<std::size_t>(offset) >= sizeof(SystemState)) return {};
-  return IntSlotRef::SystemStateFieldForRead(*this, static_cast<std::int32_t>(offset), field->live);
+  const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(number));
+  if (index >= g_SystemVariablePlaces.size()) return {};
+  const SystemVariablePlace& place = g_SystemVariablePlaces[index];
+  if (place.width != sizeof(std::int32_t)) return {};
+  return IntSlotRef::SystemStateFieldForRead(*this, place.offset, place.live);
 }
 
 void VariableStore::SetSystemVariable(std::int32_t number, std::int32_t value) {
   if (systemState == nullptr) return;
+  if (WritePlainSystemVariable(*this, number, value)) return;
   if (WriteSpecial(*systemState, number, value)) return;
   if (const SystemVariableField* field = FindSystemVariableField(number)) {
     WriteField(*field, field->live ? g_SystemState : *systemState, value);

@@ -57,32 +57,33 @@ enum class VariableIdRange : std::int32_t {
 };
 
 // The range of `id` as the accessors see it (relative forms not made
-// absolute are decoded by the rule of the range they lie in).
+// absolute are decoded by the rule of the range they lie in). The bounds are
+// tested as a tree, a few tests for any ID: every access decodes one.
 constexpr VariableIdRange RangeOfVariableId(std::int32_t id) {
   using R = VariableIdRange;
   if (id < 1000000) return R::Constant;
-  if (id < 1500000) return R::MapSelfVar;
-  if (id < 1600000) return R::OldCommonSelfVar;
-  if (id < 1700000) return R::ThisCommonSelfVar;
-  if (id < 2000000) return R::Unassigned;
-  if (id < 3000000) return R::IntVar;
-  if (id < 4000000) return R::StringVar;
-  if (id < 8000000) return R::Unassigned;
-  if (id < 9000000) return R::RandomValue;
-  if (id < 9100000) return R::SystemVar;
-  if (id < 9180000) return R::EventField;
-  if (id < 9190000) return R::PartyField;
-  if (id < 9200000) return R::ThisCharacterField;
-  if (id < 9900000) return R::Unassigned;
-  if (id < 10000000) return R::SystemString;
-  if (id < 15000000) return R::Unassigned;
-  if (id < 16000000) return R::CommonSelfVar;
-  if (id < 1000000000) return R::Unassigned;
+  if (id < 3000000) {
+    if (id >= 2000000) return R::IntVar;
+    if (id < 1500000) return R::MapSelfVar;
+    if (id < 1600000) return R::OldCommonSelfVar;
+    return id < 1700000 ? R::ThisCommonSelfVar : R::Unassigned;
+  }
+  if (id < 10000000) {
+    if (id < 9000000) {
+      if (id < 4000000) return R::StringVar;
+      return id < 8000000 ? R::Unassigned : R::RandomValue;
+    }
+    if (id < 9100000) return R::SystemVar;
+    if (id < 9180000) return R::EventField;
+    if (id < 9190000) return R::PartyField;
+    if (id < 9200000) return R::ThisCharacterField;
+    return id < 9900000 ? R::Unassigned : R::SystemString;
+  }
+  if (id < 1000000000) return id >= 15000000 && id < 16000000 ? R::CommonSelfVar : R::Unassigned;
   if (id < 1100000000) return R::UserDbCell;
   if (id < 1200000000) return R::VariableDbCell;
   if (id < 1300000000) return R::Unassigned;
-  if (id < 1400000000) return R::SystemDbCell;
-  return R::Unassigned;
+  return id < 1400000000 ? R::SystemDbCell : R::Unassigned;
 }
 
 constexpr bool IsDbCellRange(VariableIdRange range) {
@@ -150,7 +151,10 @@ struct DbCellAddress {
   std::int32_t data;
   std::int32_t item;
 };
-// For an ID of one of the three database ranges.
-constexpr DbCellAddress DecodeDbCell(std::int32_t id) {
-  return {(id % static_cast<std::int32_t>(RangeOfVariableId(id))) / 1000000, (id % 1000000) / 100, id % 100};
+// For an ID of `range`, one of the three database ranges. Each lies within
+// its base and twice its base, so the ID less the base is the ID mod the
+// base, without a division by a number known only at run time.
+constexpr DbCellAddress DecodeDbCell(std::int32_t id, VariableIdRange range) {
+  return {(id - static_cast<std::int32_t>(range)) / 1000000, (id % 1000000) / 100, id % 100};
 }
+constexpr DbCellAddress DecodeDbCell(std::int32_t id) { return DecodeDbCell(id, RangeOfVariableId(id)); }

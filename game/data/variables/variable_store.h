@@ -55,6 +55,8 @@ struct VariableStore {
   // be read in place; null for every other ID and for a slot not made yet
   // (which GetStringVar reads as empty). Valid until a string is stored.
   const std::string* StoredString(std::int32_t id) const;
+  // The same text, to be changed in place (nothing logs or reports it).
+  std::string* StoredString(std::int32_t id);
   // True for constants, integer slots and unassigned IDs; false for string
   // slots and for database cells that are not numeric items.
   static bool IsIntegerVar(std::int32_t id);

@@ -22,19 +22,10 @@ void MoveBackToIndent(EventInterpreter& interpreter, std::int32_t indent) {
 }
 
 void MoveBackToLoopStart(EventInterpreter& interpreter) {
-  // A body this short is walked back over faster than a kept way is found.
-  constexpr std::int32_t kShortWalk = 8;
   const CommandList& list = *interpreter.list;
   const std::int8_t indent = interpreter.current->indent;
   const std::int32_t end = interpreter.line;
-  std::int32_t line = end;
-  for (std::int32_t step = 0; step < kShortWalk; ++step) {
-    --line;
-    if (line <= 0 || list[static_cast<std::size_t>(line)].indent == indent) {
-      interpreter.line = std::max(line, 0);
-      return;
-    }
-  }
+  if (WalkBackShortly(list.data(), end, indent, interpreter.line)) return;
   if (const JumpPlan* kept = interpreter.jumpPlans.Find(list, end)) {
     interpreter.line = kept->target;
     return;

@@ -53,6 +53,24 @@ void MoveBackToIndent(EventInterpreter& interpreter, std::int32_t indent);
 // there.
 void MoveBackToLoopStart(EventInterpreter& interpreter);
 
+// A loop body this short is walked back over faster than a kept way is
+// found.
+inline constexpr std::int32_t kShortLoopWalk = 8;
+
+// MoveBackToIndent's line from `line` over `commands` when it lies at most
+// kShortLoopWalk lines back; false (nothing found) when it lies further.
+[[gnu::always_inline]] inline bool WalkBackShortly(const EventCommand* commands, std::int32_t line,
+                                                   std::int8_t indent, std::int32_t& found) {
+  for (std::int32_t step = 0; step < kShortLoopWalk; ++step) {
+    --line;
+    if (line <= 0 || commands[static_cast<std::size_t>(line)].indent == indent) {
+      found = std::max(line, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
 // Opens a loop: its indent and its passes left.
 void PushLoop(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count);
 // Removes the innermost loop's entries; nothing when there is none.
@@ -81,6 +99,26 @@ inline void PopLoopInline(EventInterpreter& interpreter) {
                  std::max(count, std::numeric_limits<std::int32_t>::min() + 1) - 1);
   return ReadVarRelative(interpreter, operand) > 0;
 }
+// The plain loop end (`command`, the interpreter's current command at its
+// line in `commands`), inline for the dispatcher: the loop's end, or its
+// next pass when its start lies a short walk back. False, having done
+// nothing, when the start lies further back: the handler then walks there
+// and keeps the way.
+[[gnu::always_inline]] inline bool RunShortLoopEnd(EventInterpreter& interpreter, const EventCommand* commands,
+                                                   const EventCommand& command) {
+  if (interpreter.loopCounts.empty()) return true;
+  std::int32_t& passesLeft = interpreter.loopCounts.back();
+  if (passesLeft <= 0) {
+    PopLoopInline(interpreter);
+    return true;
+  }
+  std::int32_t start = 0;
+  if (!WalkBackShortly(commands, interpreter.line, command.indent, start)) return false;
+  --passesLeft;
+  interpreter.line = start;
+  return true;
+}
+
 // Leaves the innermost loop: the line after its loop end runs next. Nothing
 // when no loop is open or its end is not found.
 void LoopSkipToEnd(EventInterpreter& interpreter);

@@ -16,6 +16,11 @@
 namespace fast_slots {
 
 constexpr std::int32_t kFirstVariableId = 1000000;
+// Map self variables from kFirstVariableId on, this map event's by its
+// relative form among them.
+constexpr std::uint32_t kMapSelfIds = 500000;
+constexpr std::int32_t kFirstThisEventSelf = 1100000;
+constexpr std::int32_t kAfterThisEventSelf = 1200000;
 constexpr std::int32_t kFirstThisCommonSelf = 1600000;
 constexpr std::int32_t kAfterThisCommonSelf = 1700000;
 constexpr std::int32_t kFirstIntVar = 2000000;
@@ -61,6 +66,32 @@ inline std::int32_t* CommonSelfIntSlot(VariableStore& store, std::int32_t common
     return CommonSelfIntSlot(store, address.commonEvent, address.slot);
   }
   return nullptr;
+}
+
+// A map self variable `id` names for `interpreter`, this map event's by its
+// relative form or any map event's by number, on the map the interpreter's
+// list started on, found as the plain access finds it: false when the plain
+// access must decide (the relative form without a map event, no start map,
+// an ID beyond the map self variables); else `slot` is the slot, or null
+// when it does not exist yet (a read gives 0, a write makes it).
+[[gnu::always_inline]] inline bool FindMapSelfSlot(VariableStore& store, const EventInterpreter& interpreter,
+                                                   std::int32_t id, std::int32_t*& slot) {
+  // The absolute ID less the first map self ID: the event and slot are its
+  // digits (those of the ID, 1,000,000 being a multiple of 100,000).
+  std::uint64_t offset = 0;
+  if (id >= fast_slots::kFirstThisEventSelf && id < fast_slots::kAfterThisEventSelf) {
+    if (interpreter.mapEvent < 0) return false;
+    offset = std::uint64_t{static_cast<std::uint32_t>(interpreter.mapEvent)} * 10 +
+             static_cast<std::uint32_t>(id - fast_slots::kFirstThisEventSelf) % 10;
+  } else {
+    offset = static_cast<std::uint32_t>(id - fast_slots::kFirstVariableId);
+  }
+  if (offset >= fast_slots::kMapSelfIds || interpreter.startMap < 0) return false;
+  const auto digits = static_cast<std::uint32_t>(offset);
+  auto* events = ElementOrNull(store.mapSelfVars, interpreter.startMap);
+  auto* slots = events != nullptr ? ElementOrNull(*events, static_cast<std::int32_t>(digits % 100000 / 10)) : nullptr;
+  slot = slots != nullptr ? ElementOrNull(*slots, static_cast<std::int32_t>(digits % 10)) : nullptr;
+  return true;
 }
 
 // The interpreter's GetVarRelative with its commonest reads inline: a

@@ -71,6 +71,12 @@ std::int32_t EventInterpreter::GetVarRelative(std::int32_t id) {
     g_VariableStore.oneShotMapNumber = -1;
     return g_VariableStore.GetSystemVariable(DecodeSystemVar(id));
   }
+  // A map self variable that does not exist yet reads 0 and is not made.
+  if (std::int32_t* slot = nullptr; id < static_cast<std::int32_t>(R::OldCommonSelfVar) &&
+                                    FindMapSelfSlot(g_VariableStore, *this, id, slot)) {
+    g_VariableStore.oneShotMapNumber = -1;
+    return slot != nullptr ? *slot : 0;
+  }
   // Without a map event, this event's self variable becomes 999,990 + the
   // slot: a constant, as reads of it have always given.
   const std::int32_t absolute = AbsoluteVariableId(id, true);

@@ -121,7 +121,10 @@ std::optional<std::int32_t> AssignReal(std::int32_t op, std::int32_t current, do
 
 std::int32_t LeadingDecimalNumber(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  // A digit is white space in no locale: most texts start with one.
+  while (i < text.size() && (text[i] < '0' || text[i] > '9') && std::isspace(static_cast<unsigned char>(text[i]))) {
+    ++i;
+  }
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   std::int64_t magnitude = 0;

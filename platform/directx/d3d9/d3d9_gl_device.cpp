@@ -175,6 +175,8 @@ bool Device::MakeSwapChain() {
 
 void Device::ResetState() {
   ++stateSerial_;
+  ++fixedConstantsSerial_;
+  for (unsigned long long& serial : samplerSerials_) ++serial;
   ++constantsSerial_;
   ++clipPlanesSerial_;
   lastVertexConstants_.clear();
@@ -455,6 +457,7 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
     const UINT level = AsSurface(surface)->level();
     state_.viewport = {0, 0, store.Width(level), store.Height(level), 0, 1};
     state_.scissor = {0, 0, static_cast<int>(store.Width(level)), static_cast<int>(store.Height(level))};
+    ++fixedConstantsSerial_;
   }
   return win32::S_OK;
 }
@@ -483,12 +486,14 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
   if (viewport == nullptr) return D3DERR_INVALIDCALL;
   state_.viewport = *viewport;
+  ++fixedConstantsSerial_;
   return win32::S_OK;
 }
 
 HRESULT Device::SetMaterial(const D3DMATERIAL9* material) {
   if (material == nullptr) return D3DERR_INVALIDCALL;
   state_.material = *material;
+  ++fixedConstantsSerial_;
   return win32::S_OK;
 }
 
@@ -500,6 +505,7 @@ HRESULT Device::GetMaterial(D3DMATERIAL9* material) {
 
 HRESULT Device::SetRenderState(DWORD state, DWORD value) {
   ++stateSerial_;
+  ++fixedConstantsSerial_;
   if (state >= std::size(state_.render)) return D3DERR_INVALIDCALL;
   state_.render[state] = value;
   return win32::S_OK;
@@ -510,20 +516,24 @@ HRESULT Device::SetSamplerState(DWORD sampler, DWORD type, DWORD value) {
   if ((sampler >= 16 && (sampler < D3DVERTEXTEXTURESAMPLER0 || index >= kSamplers)) || type >= 14)
     return D3DERR_INVALIDCALL;
   state_.sampler[index][type] = value;
+  ++samplerSerials_[index];
   return win32::S_OK;
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, DWORD type, DWORD value) {
   ++stateSerial_;
+  ++fixedConstantsSerial_;
   if (stage >= kStages || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
   state_.stage[stage][type] = value;
   return win32::S_OK;
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-  ++stateSerial_;
   const DWORD index = stage < 16 ? stage : stage - D3DVERTEXTEXTURESAMPLER0 + 16;
   if (stage >= 16 && (stage < D3DVERTEXTEXTURESAMPLER0 || index >= kSamplers)) return D3DERR_INVALIDCALL;
+  // The fixed-function program asks only whether a stage has a texture: a
+  // sprite's texture after another's leaves it as it is.
+  if (index < kStages && (texture != nullptr) != (textures_[index].get() != nullptr)) ++stateSerial_;
   textures_[index].Reset(texture);
   textureGl_[index] = GlTextureOf(texture);
   return win32::S_OK;
@@ -531,6 +541,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
 
 HRESULT Device::SetTransform(int state, const D3DMATRIX* matrix) {
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
+  ++fixedConstantsSerial_;
   if (state == D3DTS_WORLD) state_.world = *matrix;
   if (state == D3DTS_VIEW) state_.view = *matrix;
   if (state == D3DTS_PROJECTION) state_.projection = *matrix;
@@ -540,6 +551,7 @@ HRESULT Device::SetTransform(int state, const D3DMATRIX* matrix) {
 
 HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light) {
   ++stateSerial_;
+  ++fixedConstantsSerial_;
   if (light == nullptr) return D3DERR_INVALIDCALL;
   state_.lights[index] = *light;
   return win32::S_OK;
@@ -547,6 +559,7 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light) {
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable) {
   ++stateSerial_;
+  ++fixedConstantsSerial_;
   state_.lightsOn[index] = enable != 0;
   return win32::S_OK;
 }

@@ -155,17 +155,21 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
     unsigned long long constantsSerial = 0;
   };
   ProgramUniforms& UniformsOf(const opengl::Program& program);
-  // Fills and binds the fixed-function pipeline's uniform blocks.
+  // Fills (when what they hold changed) and binds the fixed-function
+  // pipeline's uniform blocks.
   void SetFixedFunctionConstants();
+  void FillFixedFunctionBlocks();
   void BindTextures();
   // The user clip planes of a draw: the enabled ones switched on in
   // OpenGL and their equations given to the program.
   void ApplyClipPlanes(ProgramUniforms& uniforms, bool preTransformed);
   void ApplyStates();
+  // The GL sampler of a sampler's states: SamplerOfStates' once per change.
   GLuint SamplerFor(int sampler);
+  GLuint SamplerOfStates(int sampler);
   void BindVertexInput(const opengl::Program& program, const std::vector<Element>& elements, GLuint upBuffer,
                        UINT upStride, GLint baseVertex, bool fixed);
-  std::vector<Element> CurrentElements() const;
+  const std::vector<Element>& CurrentElements() const;
   // Copies the caller's bytes into the streaming buffer at a multiple of
   // `unit` bytes (a vertex's stride, an index's size); its offset there.
   std::size_t Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* data, std::size_t size,
@@ -213,6 +217,15 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   unsigned long long deletionsSeen_ = ~0ull;
   // Bumped by every change the fixed-function program depends on.
   unsigned long long stateSerial_ = 1;
+  // Bumped by every change the fixed-function uniform blocks depend on; the
+  // serial their contents were last made at.
+  unsigned long long fixedConstantsSerial_ = 1;
+  unsigned long long fixedConstantsMade_ = 0;
+  // Bumped by every sampler state change, per sampler; each sampler's GL
+  // sampler as last found, and the serial it was found at.
+  unsigned long long samplerSerials_[kSamplers] = {};
+  GLuint foundSamplers_[kSamplers] = {};
+  unsigned long long foundSamplerSerials_[kSamplers] = {};
   unsigned long long fixedProgramSerial_ = 0;
   opengl::Program* fixedProgram_ = nullptr;
   unsigned long long locationsProgram_ = 0;
@@ -232,6 +245,21 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   std::size_t upVertexEnd_ = 0;
   std::size_t upIndexEnd_ = 0;
   GLuint enabledAttributes_ = 0;
+  // What each vertex input location was last pointed at (valid while no GL
+  // object has been deleted since `inputsDeletionsSeen_`): a draw points
+  // only those that change, so that the driver need not take the inputs up
+  // again.
+  struct InputPointer {
+    GLuint buffer = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    GLboolean normalized = GL_FALSE;
+    GLsizei stride = 0;
+    std::uintptr_t offset = 0;
+    bool operator==(const InputPointer&) const = default;
+  };
+  InputPointer inputPointers_[32] = {};
+  unsigned long long inputsDeletionsSeen_ = ~0ull;
   GLuint presentFramebuffer_ = 0;
   ddraw::PresentPacer pacer_;
 };

@@ -215,6 +215,17 @@ float g_lineShift = 0;
 }  // namespace
 
 void Device::SetFixedFunctionConstants() {
+  // Most draws change none of it: the blocks are filled again only after a
+  // change of what they hold.
+  if (fixedConstantsMade_ != fixedConstantsSerial_ || !fixedVertexBlock_ || !fixedPixelBlock_) {
+    fixedConstantsMade_ = fixedConstantsSerial_;
+    FillFixedFunctionBlocks();
+  }
+  glBindBufferBase(GL_UNIFORM_BUFFER, kFixedFunctionBlockSlot, fixedVertexBlock_->name());
+  glBindBufferBase(GL_UNIFORM_BUFFER, opengl::kPixelBlockBase + kFixedFunctionBlockSlot, fixedPixelBlock_->name());
+}
+
+void Device::FillFixedFunctionBlocks() {
   FixedFunctionVertexConstants v{};
   MatrixInto(state_.world, v.world);
   MatrixInto(state_.view, v.view);
@@ -264,7 +275,7 @@ void Device::SetFixedFunctionConstants() {
   for (int i = 0; i < kStages; ++i) ColorToFloats(state_.stage[i][D3DTSS_CONSTANT], p.stageConstant[i]);
   if (!fixedVertexBlock_) fixedVertexBlock_ = std::make_unique<opengl::Buffer>(sizeof v, nullptr, true);
   if (!fixedPixelBlock_) fixedPixelBlock_ = std::make_unique<opengl::Buffer>(sizeof p, nullptr, true);
-  // Most draws change none of it.
+  // A change often leaves what they hold as it was.
   static_assert(sizeof v % 4 == 0 && sizeof p % 4 == 0);
   if (lastVertexConstants_.size() != sizeof v || std::memcmp(lastVertexConstants_.data(), &v, sizeof v) != 0) {
     fixedVertexBlock_->Write(0, &v, sizeof v);
@@ -274,8 +285,6 @@ void Device::SetFixedFunctionConstants() {
     fixedPixelBlock_->Write(0, &p, sizeof p);
     lastPixelConstants_.assign(reinterpret_cast<const std::uint8_t*>(&p), reinterpret_cast<const std::uint8_t*>(&p) + sizeof p);
   }
-  glBindBufferBase(GL_UNIFORM_BUFFER, kFixedFunctionBlockSlot, fixedVertexBlock_->name());
-  glBindBufferBase(GL_UNIFORM_BUFFER, opengl::kPixelBlockBase + kFixedFunctionBlockSlot, fixedPixelBlock_->name());
 }
 
 Device::ProgramUniforms& Device::UniformsOf(const opengl::Program& linked) {
@@ -296,7 +305,7 @@ Device::ProgramUniforms& Device::UniformsOf(const opengl::Program& linked) {
   return uniforms_.emplace(linked.serial(), u).first->second;
 }
 
-std::vector<Element> Device::CurrentElements() const {
+const std::vector<Element>& Device::CurrentElements() const {
   if (declaration_.get() != nullptr) return static_cast<VertexDeclaration*>(declaration_.get())->elements();
   return fvfElements_;
 }
@@ -359,6 +368,16 @@ void Device::ApplyStates() {
 }
 
 GLuint Device::SamplerFor(int sampler) {
+  // Found once per change of the sampler's states.
+  if (foundSamplerSerials_[sampler] == samplerSerials_[sampler] && foundSamplers_[sampler] != 0) {
+    return foundSamplers_[sampler];
+  }
+  foundSamplerSerials_[sampler] = samplerSerials_[sampler];
+  foundSamplers_[sampler] = SamplerOfStates(sampler);
+  return foundSamplers_[sampler];
+}
+
+GLuint Device::SamplerOfStates(int sampler) {
   const DWORD* s = state_.sampler[sampler];
   SamplerKey key;
   std::copy_n(s, key.size(), key.begin());
@@ -531,6 +550,12 @@ void Device::BindVertexInput(const opengl::Program& program, const std::vector<E
     locationsProgram_ = program.serial();
     locationsElements_ = elements;
   }
+  // A deleted buffer leaves the inputs, and its name may come back for a
+  // new one: every input is pointed again.
+  if (shared_->core->deletions() != inputsDeletionsSeen_) {
+    inputsDeletionsSeen_ = shared_->core->deletions();
+    std::fill(std::begin(inputPointers_), std::end(inputPointers_), InputPointer{});
+  }
   GLuint enabled = 0;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const Element& element = elements[i];
@@ -550,9 +575,14 @@ void Device::BindVertexInput(const opengl::Program& program, const std::vector<E
       continue;
     }
     offset += static_cast<std::uintptr_t>(static_cast<std::intptr_t>(baseVertex) * stride);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glVertexAttribPointer(static_cast<GLuint>(location), format.size, format.type, format.normalized,
-                          static_cast<GLsizei>(stride), reinterpret_cast<const void*>(offset));
+    const InputPointer pointer{buffer, format.size, format.type, format.normalized, static_cast<GLsizei>(stride),
+                               offset};
+    if (!(inputPointers_[location] == pointer)) {
+      glBindBuffer(GL_ARRAY_BUFFER, buffer);
+      glVertexAttribPointer(static_cast<GLuint>(location), format.size, format.type, format.normalized,
+                            static_cast<GLsizei>(stride), reinterpret_cast<const void*>(offset));
+      inputPointers_[location] = pointer;
+    }
     enabled |= 1u << location;
   }
   for (GLuint location = 0; location < 32; ++location) {
@@ -565,7 +595,7 @@ void Device::BindVertexInput(const opengl::Program& program, const std::vector<E
 
 bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint baseVertex, bool lines) {
   if (!scope || !Drawing()) return false;
-  const std::vector<Element> elements = CurrentElements();
+  const std::vector<Element>& elements = CurrentElements();
   if (elements.empty()) return false;
   ProgramKind kind = ProgramKind::kFixedFunction;
   opengl::Program* linked = ProgramFor(elements, &kind);
@@ -644,6 +674,8 @@ std::size_t Device::Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* 
   std::size_t& end = buffer == &upVertices_ ? upVertexEnd_ : upIndexEnd_;
   constexpr std::size_t kStreamBytes = 64 * 1024;
   if (!*buffer || (*buffer)->size() < size) {
+    // The name of a buffer let go of may come back for another one.
+    if (*buffer) shared_->core->CountDeletion();
     *buffer = std::make_unique<opengl::Buffer>(std::max(kStreamBytes, size), nullptr, true);
     end = 0;
   }

@@ -347,7 +347,11 @@ BufferObject<Interface>::~BufferObject() {
     NoteLife((std::string("Release") + kind_).c_str());
   }
   GlScope scope(*shared_->core);
-  if (scope) gl_.reset();
+  if (scope && gl_) {
+    gl_.reset();
+    // Its name may come back for another buffer.
+    shared_->core->CountDeletion();
+  }
 }
 
 template <typename Interface>

@@ -356,4 +356,29 @@ TEST_F(TextEscapesTest, TextsCutShortAnywhereExpandWithinBounds) {
   }
 }
 
+// The quick test for a byte that may start an escape finds each of the
+// three at any place of a text of any length, and passes over every other
+// byte, also those next to them in value (a byte at a time for reference).
+TEST(MayHoldTextEscapesTest, FindsEachStartByteAnywhereAndNoOther) {
+  const auto naive = [](const std::string& text) {
+    for (const char c : text) {
+      if (c == '\r' || c == '<' || c == '\\') return true;
+    }
+    return false;
+  };
+  const std::initializer_list<char> bytes = {'\r', '<', '\\', '\x0c', '\x0e', ';', '=',
+                                             '[', ']', '\x8d', '\xbc', '\xdc', '\0', '\xff'};
+  for (std::size_t size = 0; size <= 40; ++size) {
+    const std::string plain(size, 'a');
+    EXPECT_FALSE(MayHoldTextEscapes(plain)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char c : bytes) {
+        std::string text = plain;
+        text[at] = c;
+        EXPECT_EQ(MayHoldTextEscapes(text), naive(text)) << size << " " << at << " " << int{c};
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -198,7 +198,7 @@ class Generator {
 // Values of every kind for the variable operations alone.
 class VariableOperationGenerator {
  public:
-  explicit VariableOperationGenerator(std::mt19937& random) : random_(random) {}
+  VariableOperationGenerator(std::mt19937& random, bool otherKinds) : random_(random), otherKinds_(otherKinds) {}
 
   CommandList List() {
     // The references' IDs: a normal variable, this common event's self
@@ -239,7 +239,15 @@ class VariableOperationGenerator {
         // No slot: a missing variable, this map event's self variable, a
         // string, a random value, a common event's string slot.
         kMissingVariable, 1100003, 3000000, 8000010, 1600099};
+    // Map self variables of map events 0 and 12 by number, of this map
+    // event, of an event and a slot that may not exist; strings of string
+    // variables and string self variables, relative and absolute; system
+    // variables kept in 16 bits, a byte, within limits in the live state,
+    // and read only.
+    static constexpr std::int32_t kOtherIds[] = {1000002, 1000124, 1000127, 1000509, 1100001, 3000001, 3000002,
+                                                 1600006, 15000106, 9000005, 9000014, 9000022, 9000024};
     if (Chance(30)) return Chance(20) ? (Chance(50) ? 999999 : -999999) : Pick(-40, 40);
+    if (otherKinds_ && Chance(40)) return kOtherIds[Pick(0, std::size(kOtherIds) - 1)];
     return kIds[Pick(0, std::size(kIds) - 1)];
   }
 
@@ -263,6 +271,7 @@ class VariableOperationGenerator {
   }
 
   std::mt19937& random_;
+  bool otherKinds_;
   CommandList list_;
 };
 
@@ -270,8 +279,8 @@ class VariableOperationGenerator {
 
 CommandList RandomCommonEventList(std::mt19937& random) { return Generator(random).List(); }
 
-CommandList RandomVariableOperationList(std::mt19937& random) {
-  return VariableOperationGenerator(random).List();
+CommandList RandomVariableOperationList(std::mt19937& random, bool otherKinds) {
+  return VariableOperationGenerator(random, otherKinds).List();
 }
 
 }  // namespace interpreter_test

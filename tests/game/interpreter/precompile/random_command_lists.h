@@ -28,7 +28,10 @@ CommandList RandomCommonEventList(std::mt19937& random);
 // databases' cells and the variable-database cell form, system variables,
 // and values that have no slot: missing variables, map self variables,
 // strings, random values). A few first commands give the variables that
-// serve as references an ID to hold.
-CommandList RandomVariableOperationList(std::mt19937& random);
+// serve as references an ID to hold. With `otherKinds`, a share of the
+// values are of the kinds the pre-compiler leaves plain: map self variables
+// that exist (by number and this map event's), texts of string variables
+// and string self variables, and system variables of every width.
+CommandList RandomVariableOperationList(std::mt19937& random, bool otherKinds = false);
 
 }  // namespace interpreter_test

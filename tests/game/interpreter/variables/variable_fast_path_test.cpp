@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "game/data/database/database.h"
+#include "game/data/variables/system_variable_fields.h"
 #include "game/data/variables/variable_store.h"
 #include "game/data/commands/command_codes.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/shell/errors/debug_log.h"
 #include "game/shell/state/game_random.h"
 #include "game/shell/state/system_state.h"
+#include "tests/game/data/variables/variable_world.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 #include "tests/game/interpreter/precompile/random_command_lists.h"
 
@@ -28,6 +30,10 @@ struct FastPathOutcome {
   std::vector<std::vector<std::int32_t>> intVarSets;
   std::vector<std::string> stringVars;
   std::vector<std::vector<std::int32_t>> commonSelfInts;
+  std::vector<std::vector<std::string>> commonSelfStrings;
+  std::vector<std::vector<std::vector<std::int32_t>>> mapSelfVars;
+  // The system variables that are plain settings, by number.
+  std::vector<std::int32_t> settings;
   std::vector<std::vector<std::vector<std::int32_t>>> cells;
   std::int32_t dataCountOfType0 = 0;
   std::int32_t oneShotMapNumber = -1;
@@ -69,9 +75,10 @@ class VariableFastPathTest : public InterpreterTest {
     g_DebugWindowOpen = 0;
   }
 
-  // Runs `list` as common event 0 for a frame from the start state, through
-  // the plain passes alone when `plainPasses`.
-  FastPathOutcome Run(const CommandList& list, bool plainPasses) {
+  // Runs `list` as common event 0, started by map event `mapEvent` (-1
+  // none), for a frame from the start state, through the plain passes alone
+  // when `plainPasses`.
+  FastPathOutcome Run(const CommandList& list, bool plainPasses, std::int32_t mapEvent) {
     Restore();
     ClearReports();
     GameRandom(kGameRandomSet, game_test_support::kWorldRandomSeed);
@@ -80,17 +87,27 @@ class VariableFastPathTest : public InterpreterTest {
       g_WatchedVariables = {kUntouchedVariable};
     }
     EventInterpreter interpreter;
-    interpreter.StartInterpreter(&list, -1, 0);
+    interpreter.StartInterpreter(&list, mapEvent, 0);
     RunFrame({&interpreter});
     FastPathOutcome outcome{g_VariableStore.intVarSets,
                             g_VariableStore.stringVars,
                             g_VariableStore.commonSelfInts,
+                            g_VariableStore.commonSelfStrings,
+                            g_VariableStore.mapSelfVars,
+                            Settings(),
                             NumericCellsOfEveryDatabase(),
                             g_VariableDatabase.DbGetDataCount(0),
                             g_VariableStore.oneShotMapNumber,
                             reports()};
     Restore();
     return outcome;
+  }
+
+  // The variable store and the system state as they are now become the
+  // start state of every run.
+  void KeepStore() {
+    store_ = g_VariableStore;
+    systemState_ = g_SystemState;
   }
 
   // The databases as they are now become the start state of every run.
@@ -100,12 +117,15 @@ class VariableFastPathTest : public InterpreterTest {
     variable_ = g_VariableDatabase;
   }
 
-  void ExpectSameOutcome(const CommandList& list) {
-    const FastPathOutcome plain = Run(list, true);
-    const FastPathOutcome fast = Run(list, false);
+  void ExpectSameOutcome(const CommandList& list, std::int32_t mapEvent = -1) {
+    const FastPathOutcome plain = Run(list, true, mapEvent);
+    const FastPathOutcome fast = Run(list, false, mapEvent);
     EXPECT_EQ(plain.intVarSets, fast.intVarSets);
     EXPECT_EQ(plain.stringVars, fast.stringVars);
     EXPECT_EQ(plain.commonSelfInts, fast.commonSelfInts);
+    EXPECT_EQ(plain.commonSelfStrings, fast.commonSelfStrings);
+    EXPECT_EQ(plain.mapSelfVars, fast.mapSelfVars) << "map self variables";
+    EXPECT_EQ(plain.settings, fast.settings) << "system variables";
     EXPECT_EQ(plain.cells, fast.cells) << "database cells";
     EXPECT_EQ(plain.dataCountOfType0, fast.dataCountOfType0) << "variable database's data count";
     EXPECT_EQ(plain.oneShotMapNumber, fast.oneShotMapNumber);
@@ -113,6 +133,14 @@ class VariableFastPathTest : public InterpreterTest {
   }
 
  private:
+  static std::vector<std::int32_t> Settings() {
+    std::vector<std::int32_t> settings;
+    for (std::int32_t number = 0; number <= 140; ++number) {
+      if (FindSystemVariableField(number) != nullptr) settings.push_back(g_VariableStore.GetSystemVariable(number));
+    }
+    return settings;
+  }
+
   VariableStore store_;
   Database user_;
   Database system_;
@@ -126,6 +154,35 @@ TEST_F(VariableFastPathTest, RandomOperationsGiveThePlainPassesResults) {
     const CommandList list = RandomVariableOperationList(random);
     SCOPED_TRACE(testing::Message() << "list " << n << " of " << list.size() << " lines");
     ExpectSameOutcome(list);
+  }
+}
+
+// The same with map self variables that exist (those of map events 0 and 12
+// on the map the list starts on, slots 0-4), texts that start with a number
+// or hold an escape, and settings with values of their own, each list run
+// once as a common event alone and once started by map event 0 (whose self
+// variables its relative form then names).
+TEST_F(VariableFastPathTest, OtherKindsGiveThePlainPassesResults) {
+  for (const std::int32_t event : {0, 12}) {
+    for (std::int32_t slot = 0; slot < 5; ++slot) {
+      g_VariableStore.oneShotMapNumber = kWorldMapId;
+      g_VariableStore.SetVar(1000000 + event * 10 + slot, event * 100 + slot * 7 - 9);
+    }
+  }
+  g_VariableStore.SetStringVar(3000000, "  -42 apples");
+  g_VariableStore.SetStringVar(3000001, "17");
+  g_VariableStore.SetStringVar(3000002, "value \\v[1] of one");
+  g_VariableStore.SetStringVar(15000006, "+8 pears");
+  g_VariableStore.SetStringVar(15000106, "no number");
+  for (const std::int32_t number : {5, 14, 22, 24}) g_VariableStore.SetSystemVariable(number, number * 3 - 40);
+  KeepStore();
+  std::mt19937 random(4848);
+  for (std::int32_t n = 0; n < 300; ++n) {
+    const CommandList list = RandomVariableOperationList(random, true);
+    for (const std::int32_t mapEvent : {-1, 0}) {
+      SCOPED_TRACE(testing::Message() << "list " << n << " of " << list.size() << " lines, map event " << mapEvent);
+      ExpectSameOutcome(list, mapEvent);
+    }
   }
 }
 

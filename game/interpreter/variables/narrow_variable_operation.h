@@ -1,0 +1,149 @@
+#pragma once
+// The variable operation's narrow pass: a target and operands that are
+// constants or slots FastIntSlot finds (the normal and spare variables, the
+// common events' integer self variables), directly or by the ID they hold,
+// worked out inline. It runs most commands of most scripts, so the
+// dispatcher runs a whole command this way itself, without the handler's
+// call; command 121's handler (variable_commands.cpp) takes the rest, and
+// the passes of a range. Its reads have no effects: when it does not take a
+// command, nothing has changed.
+
+#include <cstdint>
+#include <optional>
+
+#include "game/data/commands/event_command.h"
+#include "game/data/variables/variable_store.h"
+#include "game/interpreter/command_handlers.h"
+#include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
+#include "game/interpreter/variables/relative_variables.h"
+#include "game/interpreter/variables/variable_arithmetic.h"
+#include "game/interpreter/variables/variable_operation_options.h"
+#include "game/scene/current_map.h"
+#include "game/shell/errors/debug_log.h"
+
+// Command 121 when its narrow pass did not take the whole command: the
+// other kinds of target and operand, the passes of a range, the plain
+// command (variable_commands.cpp).
+CommandResult RunVariableOperationAfterNarrow(EventInterpreter& interpreter);
+// The same for a command that has its words, one target and an assignment
+// that writes, while no value watch may log the write: one whose target or
+// operands the narrow pass found of another kind.
+CommandResult RunVariableOperationOfOtherKinds(EventInterpreter& interpreter);
+
+// How the narrow pass left a whole command: run; not run, its target or
+// operands of other kinds; not run, for any other reason.
+enum class NarrowRun : std::uint8_t { kRan, kOtherKinds, kNotTaken };
+
+namespace narrow_variable_operation {
+
+using namespace variable_operation;
+
+// The cosine; the assignments after it write nothing.
+inline constexpr std::int32_t kLastWritingAssignment = 11;
+
+inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+
+// An operand of the narrow pass: word `value` as a constant, or the value of
+// the slot that FastIntSlot finds for it, followed once more when the
+// operand is indirect. False when the wide pass must read it.
+[[gnu::always_inline]] inline bool ReadNarrowOperand(const EventInterpreter& interpreter, bool isConstant,
+                                                     bool isIndirect, std::int32_t& value) {
+  if (!isConstant && value >= fast_slots::kFirstVariableId) {
+    const std::int32_t* slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
+    if (slot == nullptr) return false;
+    value = *slot;
+  }
+  if (!isIndirect) return true;
+  const std::int32_t* slot =
+      value < fast_slots::kFirstVariableId ? nullptr : FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
+  if (slot == nullptr) return false;
+  value = *slot;
+  return true;
+}
+
+// The slot a narrow pass writes: one FastIntSlot finds, followed once more
+// when the target is indirect; null when the wide pass must take it.
+[[gnu::always_inline]] inline std::int32_t* NarrowTargetSlot(const EventInterpreter& interpreter,
+                                                             const EventCommand& command, std::int32_t options,
+                                                             std::int64_t pass) {
+  const std::int32_t named = command.args[1];
+  if (named == kDatabaseCellTarget) return nullptr;
+  std::int32_t* target = FastIntSlot(g_VariableStore, Wrapped(named + pass), interpreter.commonEvent);
+  if (target == nullptr || (options & kIndirectTarget) == 0) return target;
+  return *target < fast_slots::kFirstVariableId ? nullptr
+                                                : FastIntSlot(g_VariableStore, *target, interpreter.commonEvent);
+}
+
+// The integer operators with the commonest ones tested first: the sum, and
+// the plain, adding and subtracting assignments. In a script that mixes
+// operators, the switches' jump tables take an indirect jump per operation
+// that is often mispredicted; these tests are mostly predicted right.
+[[gnu::always_inline]] inline std::int32_t CalculateCommonFirst(std::int32_t calculation, std::int32_t a,
+                                                                std::int32_t b) {
+  if (calculation == 0) return ClampToVariableRange(std::int64_t{a} + b);
+  return CalculateInteger(calculation, a, b);
+}
+
+[[gnu::always_inline]] inline std::optional<std::int32_t> AssignCommonFirst(std::int32_t assignment,
+                                                                            std::int32_t current,
+                                                                            std::int32_t value, std::int32_t a,
+                                                                            std::int32_t b) {
+  if (assignment == 0) return value;
+  if (assignment == 1) return ClampToVariableRange(std::int64_t{current} + value);
+  if (assignment == 2) return ClampToVariableRange(std::int64_t{current} - value);
+  return AssignInteger(assignment, current, value, a, b);
+}
+
+// What a pass stores: the calculation of A and B combined with the target's
+// current value by the assignment (one that writes), with the command's
+// clamps.
+[[gnu::always_inline]] inline std::int32_t PassResult(std::int32_t options, std::int32_t assignment,
+                                                      std::int32_t current, std::int32_t a, std::int32_t b) {
+  const std::int32_t calculation = (options >> 12) & 15;
+  const std::optional<std::int32_t> result =
+      (options & kRealNumbers) != 0
+          ? AssignReal(assignment, current, CalculateReal(calculation, a, b), a, b)
+          : AssignCommonFirst(assignment, current, CalculateCommonFirst(calculation, a, b), a, b);
+  const std::int32_t value = result.value_or(current);
+  return assignment == kAngleAssignment ? value : ClampToConstantRange((options & kClampToConstants) != 0, value);
+}
+
+// One narrow pass; false, having done nothing, when it does not take it.
+[[gnu::always_inline]] inline bool RunNarrowPass(const EventInterpreter& interpreter, const EventCommand& command,
+                                                 std::int32_t options, std::int32_t assignment, std::int64_t pass) {
+  std::int32_t* target = NarrowTargetSlot(interpreter, command, options, pass);
+  std::int32_t a = command.args[2];
+  std::int32_t b = command.args[3];
+  if (target == nullptr ||
+      !ReadNarrowOperand(interpreter, (options & kFirstIsConstant) != 0, (options & kIndirectFirst) != 0, a) ||
+      !ReadNarrowOperand(interpreter, (options & kSecondIsConstant) != 0, (options & kIndirectSecond) != 0, b)) {
+    return false;
+  }
+  g_EventPagesDirty = 1;
+  // As the plain write leaves it: no map number pending.
+  g_VariableStore.oneShotMapNumber = -1;
+  *target = PassResult(options, assignment, *target, a, b);
+  return true;
+}
+
+}  // namespace narrow_variable_operation
+
+// The whole of `command`, the interpreter's current command 121, by the
+// narrow pass: one target (no range) and an assignment that writes, while
+// no value watch may log the write. When it does not take the command,
+// nothing has changed.
+[[gnu::always_inline]] inline NarrowRun RunNarrowVariableOperation(EventInterpreter& interpreter,
+                                                                   const EventCommand& command) {
+  if (command.args.size() <= 4) return NarrowRun::kNotTaken;
+  const std::int32_t options = command.args[4];
+  const std::int32_t assignment = (options >> 8) & 15;
+  if (assignment > narrow_variable_operation::kLastWritingAssignment ||
+      (options & variable_operation::kRange) != 0 ||
+      (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty())) {
+    return NarrowRun::kNotTaken;
+  }
+  return narrow_variable_operation::RunNarrowPass(interpreter, command, options, assignment, 0)
+             ? NarrowRun::kRan
+             : NarrowRun::kOtherKinds;
+}
