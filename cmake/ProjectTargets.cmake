@@ -203,22 +203,36 @@ function(project_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark_main)
 endfunction()
 
+# The fuzz tree (scripts/configure-fuzz.sh) compiles everything for
+# libFuzzer and links the fuzz targets, and only them, with libFuzzer's main
+# instead of the corpus driver: every other program, among them those the
+# build itself runs (the shader packer), links as an ordinary one.
+option(PROJECT_LIBFUZZER "Link the fuzz targets with libFuzzer (clang only)" OFF)
+
 # project_fuzz_target(NAME [RANDOM_RUNS n] DEPENDS targets...)
 # A fuzz target fuzz/NAME.cpp (the LLVMFuzzerTestOneInput entry point) built
 # with the corpus driver and run by ctest as NAME.corpus over every file of
 # fuzz/corpus/<NAME without "_fuzz">. With RANDOM_RUNS, also NAME.random:
 # the corpus and then n variations of it made from a fixed seed. Fuzzing
-# itself is done by hand with clang.
+# itself is done by hand in the fuzz tree, where NAME.corpus runs each
+# input of the corpus once under libFuzzer (-runs=0 writes nothing into
+# the kept corpus) and there is no NAME.random.
 function(project_fuzz_target name)
   cmake_parse_arguments(ARG "" "RANDOM_RUNS" "DEPENDS" ${ARGN})
   string(REGEX REPLACE "_fuzz$" "" corpus ${name})
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus})
   add_executable(${name} fuzz/${name}.cpp)
   project_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_fuzz_driver)
-  add_test(NAME ${name}.corpus COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+  if(PROJECT_LIBFUZZER)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_test(NAME ${name}.corpus COMMAND ${name} -runs=0 ${corpus})
+    return()
+  endif()
+  target_link_libraries(${name} PRIVATE test_fuzz_driver)
+  add_test(NAME ${name}.corpus COMMAND ${name} ${corpus})
   if(ARG_RANDOM_RUNS)
-    add_test(NAME ${name}.random
-             COMMAND ${name} --random-runs=${ARG_RANDOM_RUNS} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus})
+    add_test(NAME ${name}.random COMMAND ${name} --random-runs=${ARG_RANDOM_RUNS} ${corpus})
   endif()
 endfunction()
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and nothing that
 # is already there. Safe to run again and again; needs root (or sudo).
+# With --fuzz, also what the fuzz tree needs (scripts/configure-fuzz.sh).
 set -euo pipefail
 
 packages=(
@@ -21,6 +22,9 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont  # the outside MIDI player's stand-in and its General MIDI soundfont
   openssl python3  # the download tests' local HTTPS server and its self-signed certificate
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)  # clang 14's sanitizers and libFuzzer
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,14 +17,17 @@ static_assert(sizeof(EventInterpreter) <= MainInterpreterHolder::kRoomSize &&
 
 namespace {
 
-void Make(void* room) {
+EventInterpreter* Make(void* room) {
   auto* interpreter = new (room) EventInterpreter();
   interpreter->main = 1;
+  return interpreter;
 }
 
-void Copy(void* room, const EventInterpreter& other) { new (room) EventInterpreter(other); }
+EventInterpreter* Copy(void* room, const EventInterpreter& other) { return new (room) EventInterpreter(other); }
 
-void Move(void* room, EventInterpreter& other) { new (room) EventInterpreter(std::move(other)); }
+EventInterpreter* Move(void* room, EventInterpreter& other) {
+  return new (room) EventInterpreter(std::move(other));
+}
 
 void Assign(EventInterpreter& to, const EventInterpreter& from) { to = from; }
 

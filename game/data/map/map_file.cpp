@@ -48,8 +48,10 @@ void ReadLayers(DataBuffer& buffer, MapData& map) {
   }
   if (!emptyLayers) {
     buffer.Seek(start);
-    const std::int64_t cells = std::int64_t{kMapLayerCount} * map.header.width * map.header.height;
-    if (cells * 4 > buffer.remaining()) {
+    // Compared by division: the layers' byte count of two large sides
+    // overflows 64 bits.
+    const std::int64_t cellsPerLayer = std::int64_t{map.header.width} * map.header.height;
+    if (cellsPerLayer > buffer.remaining() / (std::int64_t{kMapLayerCount} * 4)) {
       buffer.MarkDamaged();
       return;
     }

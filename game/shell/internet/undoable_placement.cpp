@@ -1,7 +1,5 @@
 #include "game/shell/internet/undoable_placement.h"
 
-#include <ranges>
-
 #include "platform/win32/files/files.h"
 
 namespace {
@@ -57,7 +55,10 @@ bool UndoablePlacement::Place(const std::string& from, const std::string& to) {
 
 bool UndoablePlacement::Undo() {
   bool allBack = true;
-  for (const Step& step : std::views::reverse(steps_)) {
+  // Newest step first. (A reverse iterator rather than std::views::reverse,
+  // which clang, the fuzz tree's compiler, cannot take from libstdc++ 12.)
+  for (auto at = steps_.rbegin(); at != steps_.rend(); ++at) {
+    const Step& step = *at;
     switch (step.kind) {
       case StepKind::kPlaced:
         win32::DeleteFileA(step.path.c_str());

@@ -17,14 +17,14 @@ void MainInterpreterHolder::Install(const Operations& operations) {
     MainInterpreterHolder* holder = g_FirstWaiting;
     g_FirstWaiting = holder->nextWaiting_;
     holder->nextWaiting_ = nullptr;
-    g_Operations.make(holder->room_);
+    holder->interpreter_ = g_Operations.make(holder->room_);
     holder->made_ = true;
   }
 }
 
 MainInterpreterHolder::MainInterpreterHolder() {
   if (Installed()) {
-    g_Operations.make(room_);
+    interpreter_ = g_Operations.make(room_);
     made_ = true;
   } else {
     nextWaiting_ = g_FirstWaiting;
@@ -34,11 +34,11 @@ MainInterpreterHolder::MainInterpreterHolder() {
 
 // Copies and moves happen once the program runs, after the installation.
 MainInterpreterHolder::MainInterpreterHolder(const MainInterpreterHolder& other) : made_(true) {
-  g_Operations.copy(room_, *other);
+  interpreter_ = g_Operations.copy(room_, *other);
 }
 
 MainInterpreterHolder::MainInterpreterHolder(MainInterpreterHolder&& other) : made_(true) {
-  g_Operations.move(room_, *other);
+  interpreter_ = g_Operations.move(room_, *other);
 }
 
 MainInterpreterHolder& MainInterpreterHolder::operator=(const MainInterpreterHolder& other) {

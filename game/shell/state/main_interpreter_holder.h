@@ -6,7 +6,10 @@
 // program starts (game/interpreter/main_interpreter_holder.cpp). A holder
 // made before that, as the global system state may be, gets its interpreter
 // when they are installed; the interpreter's address is known from the
-// start, so g_MainInterpreter can be bound to it at once.
+// start, so g_MainInterpreter can be bound to it at once. The holder keeps
+// the pointer the making gives back, which points to the interpreter
+// itself rather than to the room's bytes, so it reaches the interpreter
+// without knowing its type (std::launder would need the whole type).
 //
 // The holder behaves as an interpreter held by value: a copy holds a deep
 // copy (EventInterpreter's own copy), and an assignment, copy or move,
@@ -15,7 +18,6 @@
 // program runs; a moved-from holder keeps a moved-from interpreter.
 
 #include <cstddef>
-#include <new>
 
 class EventInterpreter;
 
@@ -23,10 +25,10 @@ class MainInterpreterHolder {
  public:
   struct Operations {
     // An interpreter idle at depth 0 and marked main, made in `room`.
-    void (*make)(void* room);
+    EventInterpreter* (*make)(void* room);
     // A copy of `other`, or `other` moved, made in `room`.
-    void (*copy)(void* room, const EventInterpreter& other);
-    void (*move)(void* room, EventInterpreter& other);
+    EventInterpreter* (*copy)(void* room, const EventInterpreter& other);
+    EventInterpreter* (*move)(void* room, EventInterpreter& other);
     void (*assign)(EventInterpreter& to, const EventInterpreter& from);
     void (*moveAssign)(EventInterpreter& to, EventInterpreter& from);
     void (*end)(EventInterpreter& interpreter);
@@ -47,16 +49,15 @@ class MainInterpreterHolder {
   MainInterpreterHolder& operator=(MainInterpreterHolder&& other);
   ~MainInterpreterHolder();
 
-  EventInterpreter& operator*() { return *get(); }
-  const EventInterpreter& operator*() const { return *get(); }
-  EventInterpreter* operator->() { return get(); }
-  const EventInterpreter* operator->() const { return get(); }
+  EventInterpreter& operator*() { return *interpreter_; }
+  const EventInterpreter& operator*() const { return *interpreter_; }
+  EventInterpreter* operator->() { return interpreter_; }
+  const EventInterpreter* operator->() const { return interpreter_; }
 
  private:
-  EventInterpreter* get() { return std::launder(reinterpret_cast<EventInterpreter*>(room_)); }
-  const EventInterpreter* get() const { return std::launder(reinterpret_cast<const EventInterpreter*>(room_)); }
-
   alignas(kRoomAlignment) unsigned char room_[kRoomSize];
+  // The interpreter in the room; until it is made, only its address.
+  EventInterpreter* interpreter_ = reinterpret_cast<EventInterpreter*>(room_);
   bool made_ = false;
   // The next holder waiting for the operations.
   MainInterpreterHolder* nextWaiting_ = nullptr;

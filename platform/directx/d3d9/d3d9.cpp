@@ -245,8 +245,12 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
     auto* chain = new DeviceSwapChain(this);
     swapChain_.Reset(chain);
     chain->Release();
+    gl::NoteLife("CreateDevice");
   }
-  ~Device() override { static_cast<DeviceSwapChain*>(swapChain_.get())->Detach(); }
+  ~Device() override {
+    static_cast<DeviceSwapChain*>(swapChain_.get())->Detach();
+    gl::NoteLife("ReleaseDevice");
+  }
 
   HRESULT CreateTexture(UINT width, UINT height, UINT, DWORD, int format, int pool, IDirect3DTexture9** texture,
                         void*) override {

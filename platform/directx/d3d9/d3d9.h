@@ -913,13 +913,14 @@ void RestoreDeviceSwitches();
 // Why the last device creation failed (one line), empty after a success.
 std::string LastDeviceFailure();
 
-// The lives of drawing devices and of what they make in the default pool,
-// in order, across all devices of the process: "CreateDevice",
-// "ReleaseDevice", "Reset", "CreateTexture", "ReleaseTexture",
-// "CreateRenderTarget", "CreateDepthStencilSurface", "ReleaseSurface",
-// "CreateVertexBuffer", "ReleaseVertexBuffer", "CreateIndexBuffer",
-// "ReleaseIndexBuffer" (default pool only; managed and system-memory
-// resources survive a reset and are not listed). Tests read and clear it.
+// The lives of devices and of what drawing devices make in the default
+// pool, in order, across all devices of the process: "CreateDevice",
+// "ReleaseDevice" (recording devices too), "Reset", "CreateTexture",
+// "ReleaseTexture", "CreateRenderTarget", "CreateDepthStencilSurface",
+// "ReleaseSurface", "CreateVertexBuffer", "ReleaseVertexBuffer",
+// "CreateIndexBuffer", "ReleaseIndexBuffer" (default pool only; managed and
+// system-memory resources survive a reset and are not listed). Tests read
+// and clear it.
 std::vector<std::string> DeviceLifeLog();
 void ClearDeviceLifeLog();
 

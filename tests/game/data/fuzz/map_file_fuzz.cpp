@@ -2,15 +2,9 @@
 // read into a map; a map that was read must be writable, and its file must
 // read back into a map that writes the same bytes again.
 //
-// Built with the corpus driver it runs as a test over corpus/map_file. For a
-// fuzzing run, compile the reader's sources (game/data: map_*, stored_*,
-// data_writer, data_buffer, data_file_*, scramble) and this file with
-// clang++ -std=c++20 -I. -fsanitize=fuzzer-no-link,address,undefined (the
-// CP932 literals only change message texts), link them with
-// -fsanitize=fuzzer,address,undefined against an unsanitized release tree's
-// game_data, game_shell, game_messages, game_scene, library_file and
-// platform_win32 libraries, and run
-//   map_file_fuzz -max_total_time=300 -rss_limit_mb=4096 new-corpus/ tests/game/data/fuzz/corpus/map_file
+// Built with the corpus driver it runs as a test over corpus/map_file.
+// Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
+//   map_file_fuzz -max_total_time=300 -rss_limit_mb=4096 corpus-copy/ tests/game/data/fuzz/corpus/map_file
 // The largest maps (kMaxMapCells) take about half a second each under the
 // sanitizers. Add any input it finds to corpus/map_file.
 

@@ -12,6 +12,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "tests/library/graphics/d3d11/backend_device.h"
 #include "tests/library/graphics/d3d11/counting_context.h"
+#include "tests/library/graphics/d3d11/counting_device.h"
 
 namespace graphics_test {
 namespace {
@@ -159,10 +160,10 @@ TEST_F(ShaderBuffersTest, GeneralBuffersGrowWithHeadroomAndNeverShrink) {
     } steps[] = {{100, 16496, true},    {16000, 16496, false}, {16496, 16496, false}, {16497, 32896, true},
                  {20001, 32896, false}, {40001, 56400, true},  {0, 56400, false}};
     for (const auto& step : steps) {
-      d3d11::ID3D11Buffer* old = kind.common->buffer;
+      const CountingDevice device;
       ASSERT_EQ(kind.setup(step.request), 0) << kind.what << " " << step.request;
       EXPECT_EQ(kind.common->size, step.size) << kind.what << " " << step.request;
-      EXPECT_EQ(kind.common->buffer != old, step.remade) << kind.what << " " << step.request;
+      EXPECT_EQ(device.Made("CreateBuffer"), step.remade ? 1 : 0) << kind.what << " " << step.request;
       ASSERT_NE(kind.common->buffer, nullptr);
       d3d11::D3D11_BUFFER_DESC desc{};
       kind.common->buffer->GetDesc(&desc);

@@ -208,11 +208,11 @@ TEST_F(D3D9ScreenModeRecordingTest, ARefreshSendsTheCachedStateAndKeepsTheGamesV
   ASSERT_EQ(Graphics_Camera_SetEyeTarget(&eye, &target, &up), 0);
   const Matrix4D view = g_GraphicsState.view;
   const Matrix4D projection = g_GraphicsState.projection;
-  d3d9::IDirect3DDevice9* const old = g_D3D9Device;
+  d3d9::ClearDeviceLifeLog();
 
   ASSERT_EQ(Graphics_Screen_Refresh(), 0);
   ASSERT_NE(g_D3D9Device, nullptr);
-  EXPECT_NE(g_D3D9Device, old);
+  EXPECT_EQ(d3d9::DeviceLifeLog(), (std::vector<std::string>{"ReleaseDevice", "CreateDevice"}));
   const d3d9::DeviceRecord sent = d3d9::RecordOf(g_D3D9Device);
   const auto cull = sent.renderStates.find(d3d9::D3DRS_CULLMODE);
   ASSERT_NE(cull, sent.renderStates.end());

@@ -240,9 +240,11 @@ TEST_F(D3D9SubBackBufferTest, TheSetUpCarriesTheBackBufferOverAndBlacksItOut) {
   EXPECT_EQ(g_D3D9StateCache.renderTargets[0], g_D3D9DeviceInfo.subSurface);
   EXPECT_EQ(g_D3D9StateCache.viewport.Width, 64u);
   EXPECT_EQ(g_D3D9StateCache.viewport.Height, 48u);
-  // A second call keeps the buffer it has.
+  // A second call keeps the buffer it has: it neither frees nor makes one.
   d3d9::IDirect3DSurface9* const made = g_D3D9DeviceInfo.subSurface;
+  d3d9::ClearDeviceLifeLog();
   EXPECT_EQ(Graphics_D3D9_SubBackBuffer_Setup(), 0);
+  EXPECT_EQ(d3d9::DeviceLifeLog(), std::vector<std::string>{});
   EXPECT_EQ(g_D3D9DeviceInfo.subSurface, made);
 }
 
