@@ -1,5 +1,7 @@
 #include "library/movie/RzMovieGraphics.h"
 
+#include <initializer_list>
+
 #include "library/image/formats/RzColorFormat.h"
 
 namespace RuZiv {
