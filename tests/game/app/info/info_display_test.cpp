@@ -58,6 +58,10 @@ class InfoDisplayTest : public core_test::WindowTest {
     g_GameInfo.texts.resize(kGameTextDefaultCount);
     g_GameInfo.texts[kGameTextTitle] = "勇者の旅";
     g_GameInfo.texts[kGameTextTestPlayInfo] = " Ver1.0";
+    // The test-play title shows the last frame's draw calls: a game an
+    // earlier test drew leaves its count there.
+    RuZiv::g_GraphicsState.frameDrawCalls = 0;
+    RuZiv::g_GraphicsState.lastFrameDrawCalls = 0;
     RuZiv::CallTrace_Clear();
   }
   ~InfoDisplayTest() override {
@@ -78,6 +82,8 @@ class InfoDisplayTest : public core_test::WindowTest {
     g_SystemDatabase = saved_.systemDatabase;
     g_ReplayPlaying = 0;
     g_ReplayRecord = ReplayRecord{};
+    RuZiv::g_GraphicsState.frameDrawCalls = saved_.frameDrawCalls;
+    RuZiv::g_GraphicsState.lastFrameDrawCalls = saved_.lastFrameDrawCalls;
     RuZiv::CallTrace_Clear();
   }
 
@@ -101,6 +107,8 @@ class InfoDisplayTest : public core_test::WindowTest {
     std::int32_t level = g_SystemState.frameSkipLevel;
     std::vector<std::string> gameTexts = g_GameInfo.texts;
     Database systemDatabase = g_SystemDatabase;
+    int frameDrawCalls = RuZiv::g_GraphicsState.frameDrawCalls;
+    int lastFrameDrawCalls = RuZiv::g_GraphicsState.lastFrameDrawCalls;
   } saved_;
 };
 
