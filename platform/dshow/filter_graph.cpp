@@ -176,10 +176,11 @@ class FilterGraph final : public IGraphBuilder,
       state_ = State_Running;
       start = start_;
     }
-    for (IBaseFilter* filter : filters_) {
-      if (filter->Run(start) != win32::S_OK) return win32::E_FAIL;
-    }
-    return win32::S_OK;
+    HRESULT result = win32::S_OK;
+    ForEachFilterSourceLast([&](IBaseFilter* filter) {
+      if (result == win32::S_OK && filter->Run(start) != win32::S_OK) result = win32::E_FAIL;
+    });
+    return result;
   }
   HRESULT Pause() override {
     {
@@ -187,7 +188,7 @@ class FilterGraph final : public IGraphBuilder,
       if (state_ == State_Running) pausedStream_ = GraphClockNow() - start_;
       state_ = State_Paused;
     }
-    for (IBaseFilter* filter : filters_) filter->Pause();
+    ForEachFilterSourceLast([](IBaseFilter* filter) { filter->Pause(); });
     return win32::S_OK;
   }
   HRESULT Stop() override {
@@ -276,12 +277,22 @@ class FilterGraph final : public IGraphBuilder,
     for (IBaseFilter* filter : filters_) filter->Release();
   }
 
-  // Renderers first, so that no delivery of the source waits on one.
-  void StopFilters() {
-    for (IBaseFilter* filter : filters_) {
-      if (filter != source_) filter->Stop();
+  // Each filter takes a new state before the one that delivers to it, the
+  // source last: a renderer that is not yet running drops what it is given
+  // (the sound renderer) and a stopping source may wait on one that still
+  // holds a sample. A filter the graph adds while rendering a pin comes
+  // after the one whose pin it renders, so the filters other than the
+  // source are taken from the last added to the first.
+  template <typename Change>
+  void ForEachFilterSourceLast(Change change) {
+    for (auto filter = filters_.rbegin(); filter != filters_.rend(); ++filter) {
+      if (*filter != source_) change(*filter);
     }
-    if (source_ != nullptr) source_->Stop();
+    if (source_ != nullptr) change(source_);
+  }
+
+  void StopFilters() {
+    ForEachFilterSourceLast([](IBaseFilter* filter) { filter->Stop(); });
   }
 
   // The media time the graph has played up to.
@@ -308,10 +319,10 @@ class FilterGraph final : public IGraphBuilder,
       pausedStream_ = 0;
       start_ = start = GraphClockNow();
     }
-    for (IBaseFilter* filter : filters_) {
+    ForEachFilterSourceLast([&](IBaseFilter* filter) {
       if (previous == State_Running) filter->Run(start);
       if (previous == State_Paused) filter->Pause();
-    }
+    });
   }
 
   // Connects to a free input pin of a filter already in the graph.
