@@ -259,6 +259,10 @@ TEST(ConvertFastPaths, EveryPairGivesItsFormula) {
     std::vector<std::uint32_t> pixels;
     for (int i = 0; i < PairRun::kWidth * PairRun::kHeight; ++i) {
       std::uint32_t p = RandomBits(pair.source.colorBits);
+      // Every field at its largest: there a field widened by a shift and the
+      // general path's scaled field differ, and the random pixels (drawn from
+      // wherever earlier tests left the shared generator) need not hold one.
+      if (i == 2) p = pair.source.colorBits >= 32 ? 0xFFFFFFFFu : (1u << pair.source.colorBits) - 1;
       // Key pixels, also with the unused bit set.
       if (pair.keyed && i % 5 == 0) p = storedKey;
       if (pair.keyed && i % 5 == 1) p = storedKey | (pair.source.colorBits == 16 ? 0x8000u : 0u);
