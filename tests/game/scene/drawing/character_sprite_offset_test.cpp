@@ -2,12 +2,14 @@
 // 49), which may name a place the whole int range beyond the screen, drawn
 // unmagnified and magnified twice: standing, risen over its shadow and in
 // a bush, every pixel of the screen against the sprite's place worked out
-// in 64 bits.
+// in 64 bits. Also map zooms at either end of the int range, which fling
+// the sprite and its shadow far off the screen.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "game/scene/current_map.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "tests/game/scene/drawing/character_shadow_fixture.h"
@@ -94,6 +96,28 @@ TEST_F(CharacterSpriteOffsetTest, OffsetsFarBeyondTheScreenLightNothingAtEitherM
         DrawCharacterSprite(sprite, character);
         ExpectSprite(form, offset, zoom);
       }
+    }
+  }
+}
+
+// Zoomed about the top-left corner, the foot line's centre (72, 64) moves
+// to about 72 x zoom / 100 each way and the cell grows (or turns over)
+// with it: at either end of the int range the sprite and its shadow lie
+// far beyond the screen.
+TEST_F(CharacterSpriteOffsetTest, MapZoomsAtEitherEndOfTheRangeLightNothing) {
+  Take({"risen over its shadow", 16, true, false});
+  g_CurrentMap.zoom.centreX = 0;
+  g_CurrentMap.zoom.centreY = 0;
+  for (const std::int32_t zoom : {1, 2}) {
+    if (zoom == 2) MagnifyTwice();
+    for (const std::int32_t mapZoom : {INT32_MAX, INT32_MIN}) {
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", map zoom " << mapZoom);
+      g_CurrentMap.zoom.zoom = mapZoom;
+      ClearScreen();
+      CharacterSprite sprite;
+      DrawCharacterSprite(sprite, character);
+      ExpectScreen([](std::int32_t, std::int32_t) { return kBackground; }, zoom * kScreenWidth,
+                   zoom * kScreenHeight);
     }
   }
 }
