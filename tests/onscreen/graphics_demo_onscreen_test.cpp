@@ -3,7 +3,9 @@
 // and what the X server shows (xwd's dump of the window) must all be the
 // expected frame, pixel for pixel. Full screen, the window takes the
 // display mode the layer changed to and the display shows the window's
-// picture. Skipped where xvfb-run is missing.
+// picture. A maximised window that stretches the screen shows it fitted
+// into the client area on every drawing path. Skipped where xvfb-run is
+// missing.
 //
 // The expected frame is golden/graphics_demo_30.png. After a change of the
 // demo's scene, run this test once with ONSCREEN_WRITE_GOLDEN=1 to write
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -197,6 +200,86 @@ TEST(OnScreenDemo, OnDirect3D9TheDisplayKeepsTheBordersAroundThePicture) {
   }
   EXPECT_EQ(bordersOff, 0);
   EXPECT_GE(pictureNear, kWidth * kHeight * 9 / 10);
+}
+
+// A maximised window that stretches the screen, as the player's does, on
+// each drawing path: the 1024 x 768 client shows the screen scaled by the
+// smaller of 1023 / 640 and 767 / 480 to 1022 x 767 at (1, 0); Direct3D 9
+// puts edges within a pixel of the client's on them, so there it fills the
+// client. The rest of the client area is the background colour; inside,
+// each channel of every pixel lies within 2 of the range of the pixels
+// around the one under it of the frame the path drew (its screen save):
+// the paths round texel edges each their own way, and Direct3D 9's present
+// stretches linearly.
+TEST(OnScreenDemo, AMaximisedWindowShowsTheScreenFittedOnEveryPath) {
+  if (!ProgramExists("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!ProgramExists("xwd")) GTEST_SKIP() << "xwd is not installed";
+  struct Case {
+    const char* option;
+    const char* path;
+    int left, top, right, bottom;
+  } const cases[] = {
+      {"--stretched-maximised-software", "", 1, 0, 1023, 767},
+      {"--stretched-maximised-direct3d11", "Direct3D 11", 1, 0, 1023, 767},
+      {"--stretched-maximised-direct3d9", "Direct3D 9", 0, 0, 1024, 768},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const test_support::TempDir dir;
+    // llvmpipe is the OpenGL of the virtual display, which the layer passes
+    // over unless hardware drawing is asked for.
+    const std::string drawing = c.path[0] != '\0' ? "export RUZIV_DRAWING=hardware\n" : "";
+    ASSERT_NO_FATAL_FAILURE(RunDemo(dir, c.option, "-name 'graphics demo'", "-", drawing));
+    Picture expected;
+    ASSERT_TRUE(test_support::ReadPngPixels(dir / "screen.png", &expected.width, &expected.height, &expected.pixels));
+    ASSERT_EQ(expected.width, kWidth);
+    ASSERT_EQ(expected.height, kHeight);
+    if (c.path[0] != '\0') {
+      EXPECT_NE(dir.ReadFile("run.log").find(std::string("drawing on ") + c.path), std::string::npos)
+          << dir.ReadFile("run.log");
+    }
+    Picture dumped;
+    ASSERT_TRUE(onscreen_test::ReadXwd(dir / "window.xwd", &dumped.width, &dumped.height, &dumped.pixels));
+    ASSERT_EQ(dumped.width, 1024);
+    ASSERT_EQ(dumped.height, 768);
+    const int width = c.right - c.left;
+    const int height = c.bottom - c.top;
+    // Whether each channel of `shown` lies within the range of the frame's
+    // pixels around (u, v), widened by 2.
+    const auto amongNeighbours = [&expected](std::uint32_t shown, int u, int v) {
+      for (int shift = 0; shift < 24; shift += 8) {
+        int low = 255;
+        int high = 0;
+        for (int sv = std::max(v - 1, 0); sv <= std::min(v + 1, kHeight - 1); ++sv) {
+          for (int su = std::max(u - 1, 0); su <= std::min(u + 1, kWidth - 1); ++su) {
+            const int channel = static_cast<int>(expected.pixels[sv * kWidth + su] >> shift & 0xFF);
+            low = std::min(low, channel);
+            high = std::max(high, channel);
+          }
+        }
+        const int channel = static_cast<int>(shown >> shift & 0xFF);
+        if (channel < low - 2 || channel > high + 2) return false;
+      }
+      return true;
+    };
+    int bordersOff = 0;
+    int pictureOff = 0;
+    for (int y = 0; y < dumped.height; ++y) {
+      for (int x = 0; x < dumped.width; ++x) {
+        const std::uint32_t shown = dumped.pixels[y * dumped.width + x] & 0xFFFFFFu;
+        if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) {
+          if (shown != 0x101830u && ++bordersOff <= 5) ADD_FAILURE() << "border at " << x << "," << y;
+          continue;
+        }
+        const int u = (2 * (x - c.left) + 1) * kWidth / (2 * width);
+        const int v = (2 * (y - c.top) + 1) * kHeight / (2 * height);
+        if (!amongNeighbours(shown, u, v) && ++pictureOff <= 5)
+          ADD_FAILURE() << "picture at " << x << "," << y << std::hex << " " << shown;
+      }
+    }
+    EXPECT_EQ(bordersOff, 0);
+    EXPECT_EQ(pictureOff, 0);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Opens the layer's window and shows a moving scene drawn through the layer's
 // front end on the software screen, one frame per pass of the message pump:
 //
-//   build/release/tools/graphics_demo/graphics_demo [--full-screen | --direct3d9-maximised]
-//       [frames] [screen.png] [window.png] [ready-file done-file]
+//   build/release/tools/graphics_demo/graphics_demo [--full-screen | --direct3d9-maximised |
+//       --stretched-maximised-software | --stretched-maximised-direct3d11 |
+//       --stretched-maximised-direct3d9] [frames] [screen.png] [window.png] [ready-file done-file]
 //
 // With --full-screen the layer runs full screen (the display mode it
 // chooses) and, after the last frame, says on standard output whether the
@@ -10,8 +11,11 @@
 //
 // With --direct3d9-maximised the layer draws on Direct3D 9 in the
 // maximised window, the picture centred in it: the layer paints the rest
-// of the client area in the background colour. window.png "-" saves no
-// picture of the window.
+// of the client area in the background colour. The --stretched-maximised
+// options maximise a window that stretches the screen with its client
+// area, in the plain style without a caption, as the player's F4 does, on
+// the path named, the screen scaled by nearest point. Each hardware path says on standard output which path it
+// draws on. window.png "-" saves no picture of the window.
 //
 // Without a number of frames it runs until the window is closed. After the
 // last frame it saves the screen through the layer's screen save
@@ -100,32 +104,72 @@ void ReportFullScreen() {
   std::fflush(stdout);
 }
 
+// How the window is shown, chosen by the first option.
+struct WindowChoice {
+  const char* option;
+  bool fullScreen;
+  bool maximised;
+  // The screen follows the client area (and is scaled by nearest point).
+  bool stretched;
+  // The layer's API choice (Graphics_Hardware_SelectApi), -1 for the
+  // software path.
+  int api;
+};
+
+constexpr WindowChoice kWindowChoices[] = {
+    {"--full-screen", true, false, false, -1},
+    {"--direct3d9-maximised", false, true, false, 1},
+    {"--stretched-maximised-software", false, true, true, -1},
+    {"--stretched-maximised-direct3d11", false, true, true, 3},
+    {"--stretched-maximised-direct3d9", false, true, true, 1},
+};
+
+const char* PathName() {
+  switch (RuZiv::g_GraphicsHardware.activeApi) {
+    case RuZiv::kGraphicsApiD3D9:
+      return "Direct3D 9";
+    case RuZiv::kGraphicsApiD3D11:
+      return "Direct3D 11";
+    default:
+      return "the software path";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   opengl::DrawProcessorRasterOnCallingThread();
-  const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--full-screen") == 0;
-  const bool maximised = argc > 1 && std::strcmp(argv[1], "--direct3d9-maximised") == 0;
-  if (fullScreen || maximised) {
+  WindowChoice choice{"", false, false, false, -1};
+  for (const WindowChoice& known : kWindowChoices) {
+    if (argc > 1 && std::strcmp(argv[1], known.option) == 0) choice = known;
+  }
+  if (choice.option[0] != '\0') {
     --argc;
     ++argv;
   }
   const int frames = argc > 1 ? std::atoi(argv[1]) : -1;
-  RuZiv::ChangeWindowMode(fullScreen ? 0 : 1);
+  RuZiv::ChangeWindowMode(choice.fullScreen ? 0 : 1);
   RuZiv::Graphics_Screen_SetMode(kWidth, kHeight, 32, 0);
   RuZiv::Window_SetTitle("graphics demo");
-  if (maximised) {
+  if (choice.stretched) {
+    RuZiv::Window_SetResizable(1, 1);
+    RuZiv::Graphics_Screen_SetScaleFilter(1, 0);
+  }
+  if (choice.api >= 0) {
     directx::SetDefaultDrawingPath(directx::DrawingPath::Hardware);
-    RuZiv::Graphics_Hardware_SelectApi(1);
+    RuZiv::Graphics_Hardware_SelectApi(choice.api);
   }
   if (RuZiv::Library_Start() != 0) {
     std::fprintf(stderr, "The layer could not start (see Log.txt).\n");
     return 1;
   }
-  if (maximised) {
-    std::printf("drawing on %s\n",
-                RuZiv::g_GraphicsHardware.activeApi == RuZiv::kGraphicsApiD3D9 ? "Direct3D 9" : "another path");
-    std::fflush(stdout);
+  if (choice.maximised) {
+    if (choice.api >= 0) {
+      std::printf("drawing on %s\n", PathName());
+      std::fflush(stdout);
+    }
+    // The player maximises in its plain style, without a caption.
+    if (choice.stretched) RuZiv::Window_SelectStyle(2);
     win32::ShowWindow(RuZiv::Window_GetHwnd(), win32::SW_MAXIMIZE);
     RuZiv::Library_PumpMessages();
   }
@@ -154,7 +198,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "The window could not be read.\n");
     status = 1;
   }
-  if (fullScreen) ReportFullScreen();
+  if (choice.fullScreen) ReportFullScreen();
   if (argc > 5) {
     std::printf(Hold(presented, argv[4], argv[5]) ? "held the window until told\n"
                                                   : "stopped holding the window before being told\n");

@@ -57,12 +57,12 @@ bool IsBushTileAt(std::int32_t x, std::int32_t y);
 // under a foot line centred at (x, base) of a character `characterHeight`
 // pixels above the ground: it narrows and shrinks as the character rises.
 struct ShadowRect {
-  std::int32_t left;
-  std::int32_t top;
-  std::int32_t right;
-  std::int32_t bottom;
+  std::int64_t left;
+  std::int64_t top;
+  std::int64_t right;
+  std::int64_t bottom;
 };
-ShadowRect CharacterShadowRect(std::int32_t x, std::int32_t base, std::int32_t halfWidth, std::int32_t height,
+ShadowRect CharacterShadowRect(std::int64_t x, std::int64_t base, std::int64_t halfWidth, std::int64_t height,
                                std::int32_t characterHeight);
 // Refreshes and draws the character into the current draw target.
 void DrawCharacterSprite(CharacterSprite& sprite, MapCharacter& character);

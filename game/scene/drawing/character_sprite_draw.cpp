@@ -8,6 +8,7 @@
 
 #include "game/data/files/game_info.h"
 #include "game/pictures/graphic_cache.h"
+#include "game/pictures/picture_screen_reach.h"
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/character_sprite.h"
 #include "game/scene/drawing/draw_order.h"
@@ -51,56 +52,87 @@ void SetSpriteBlend(std::int32_t blendType, std::int32_t opacity, std::int32_t d
 // Whether a sprite centred on x, `halfWidth` to each side, shows in the
 // view (a tile of slack each side). The extended tile mode's bounds follow
 // its map zoom about the zoom centre.
-bool InHorizontalView(std::int32_t x, std::int32_t halfWidth) {
-  const std::int32_t tile = g_TileSize;
-  const std::int32_t z = std::max(1, g_ScreenZoom);
-  const std::int32_t width = g_ScreenWidth / z;
-  std::int64_t low = -tile;
-  std::int64_t high = width + 1 + tile;
+bool InHorizontalView(std::int64_t x, std::int64_t halfWidth) {
+  const std::int64_t tile = g_TileSize;
+  const std::int64_t z = std::max(1, g_ScreenZoom);
+  const std::int64_t width = g_ScreenWidth / z;
+  // A strong map zoom outgrows 64 bits in the first bound's product.
+  __int128 low = -tile;
+  __int128 high = width + 1 + tile;
   if (g_SystemState.tileSetValue == 1) {
     const std::int64_t zoom = std::max(1, g_CurrentMap.zoom.zoom);
     const std::int64_t centre = g_CurrentMap.zoom.centreX;
-    low = ((zoom - 100) * centre / z) * zoom / 10000 - tile;
+    low = static_cast<__int128>((zoom - 100) * centre / z) * zoom / 10000 - tile;
     high = ((width - centre) * 100 / zoom + centre) / z + tile;
   }
   return low <= x + halfWidth && x - halfWidth <= high;
 }
 
+// A screen coordinate moved by the map zoom about `centre`:
+// v + (v - centre) x (zoom - 100) / 100. A far offset or a strong zoom
+// takes it beyond the int range; it stays well within 64 bits.
+std::int64_t Zoomed(std::int64_t v, std::int32_t centre, std::int32_t zoom) {
+  return v + static_cast<std::int64_t>(static_cast<__int128>(v - centre) * (std::int64_t{zoom} - 100) / 100);
+}
+
+// A size under the map zoom.
+std::int64_t ZoomedSize(std::int32_t size, std::int32_t zoom) { return std::int64_t{size} * zoom / 100; }
+
 // Where and how big the sprite is drawn: unscaled, its cell's top-left;
-// scaled, the zoomed foot line centre and the zoomed sizes.
+// scaled, the zoomed foot line centre and the zoomed sizes. Worked out in
+// 64 bits: the characters' y offset may name a place the whole int range
+// beyond the screen, and the screen zoom doubles it.
 struct SpritePlace {
   bool scaled = false;
-  std::int32_t z = 1;
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t base = 0;
-  std::int32_t originX = 0;
-  std::int32_t originY = 0;
-  std::int32_t shadowHalfWidth = 0;
-  std::int32_t shadowHeight = 0;
-  std::int32_t bottomHeight = 0;
+  std::int64_t z = 1;
+  std::int64_t left = 0;
+  std::int64_t top = 0;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  std::int64_t base = 0;
+  std::int64_t originX = 0;
+  std::int64_t originY = 0;
+  std::int64_t shadowHalfWidth = 0;
+  std::int64_t shadowHeight = 0;
+  std::int64_t bottomHeight = 0;
 };
 
-SpritePlace PlaceSprite(const CharacterSprite& sprite, std::int32_t x, std::int32_t y, std::int32_t base) {
+SpritePlace PlaceSprite(const CharacterSprite& sprite, std::int64_t x, std::int64_t y, std::int64_t base) {
   const CurrentMap& map = g_CurrentMap;
   const std::int32_t zoom = map.zoom.zoom;
-  const std::int32_t offsetY = g_SystemState.characterOffsetY;
+  const std::int64_t offsetY = g_SystemState.characterOffsetY;
   SpritePlace place;
   place.z = std::max(1, g_ScreenZoom);
   place.scaled = place.z != 1 || zoom != 100;
   place.left = x - sprite.originX;
   place.top = y + offsetY - sprite.originY;
-  place.x = x + (x - map.zoom.centreX) * (zoom - 100) / 100;
-  place.y = y + (y - map.zoom.centreY) * (zoom - 100) / 100 + offsetY;
-  place.base = base + (base - map.zoom.centreY) * (zoom - 100) / 100 + offsetY;
-  place.originX = sprite.originX * zoom / 100;
-  place.originY = sprite.originY * zoom / 100;
-  place.shadowHalfWidth = sprite.shadowOriginX * zoom / 100;
-  place.shadowHeight = sprite.shadowHeight * zoom / 100;
-  place.bottomHeight = (g_TileSize * zoom / 100) / 2;
+  place.x = Zoomed(x, map.zoom.centreX, zoom);
+  place.y = Zoomed(y, map.zoom.centreY, zoom) + offsetY;
+  place.base = Zoomed(base, map.zoom.centreY, zoom) + offsetY;
+  place.originX = ZoomedSize(sprite.originX, zoom);
+  place.originY = ZoomedSize(sprite.originY, zoom);
+  place.shadowHalfWidth = ZoomedSize(sprite.shadowOriginX, zoom);
+  place.shadowHeight = ZoomedSize(sprite.shadowHeight, zoom);
+  place.bottomHeight = ZoomedSize(g_TileSize, zoom) / 2;
   return place;
+}
+
+// A rectangle of window pixels, drawn into only where it meets the draw
+// area: one wholly off it is not handed over, the rest is handed over
+// within reach of the origin.
+struct WindowBox {
+  std::int64_t left;
+  std::int64_t top;
+  std::int64_t right;
+  std::int64_t bottom;
+
+  bool MissesDrawArea() const { return ::MissesDrawArea({{left, top}, {right, bottom}}); }
+};
+
+void DrawStretchedBox(const WindowBox& box, std::int32_t graph) {
+  if (box.MissesDrawArea()) return;
+  RuZiv::Graphics_Graph_DrawStretched(WithinScreenReach(box.left), WithinScreenReach(box.top),
+                                      WithinScreenReach(box.right), WithinScreenReach(box.bottom), graph, 1);
 }
 
 void DrawShadow(const CharacterSprite& sprite, const MapCharacter& character, const SpritePlace& place) {
@@ -111,9 +143,9 @@ void DrawShadow(const CharacterSprite& sprite, const MapCharacter& character, co
   const std::int32_t cell = std::clamp(ChooseShadowCell(sprite, character), 1, last);
   const ShadowRect rect =
       CharacterShadowRect(place.x, place.base, place.shadowHalfWidth, place.shadowHeight, character.height);
-  const std::int32_t z = place.z;
-  RuZiv::Graphics_Graph_DrawStretched(rect.left * z, rect.top * z, rect.right * z, rect.bottom * z,
-                                      cells[static_cast<std::size_t>(cell)], 1);
+  const std::int64_t z = place.z;
+  DrawStretchedBox({rect.left * z, rect.top * z, rect.right * z, rect.bottom * z},
+                   cells[static_cast<std::size_t>(cell)]);
 }
 
 // The two tints of an effect: the darkening one the sprite is drawn with,
@@ -133,34 +165,40 @@ void RestoreScreenToneTint() {
   ApplyScreenTone(kScreenToneTint);
 }
 
-void DrawWholeCell(std::int32_t graph, const SpritePlace& place) {
+void DrawWholeCell(const CharacterSprite& sprite, std::int32_t graph, const SpritePlace& place) {
   if (!place.scaled) {
-    RuZiv::Graphics_Graph_DrawAt(place.left, place.top, graph, 1);
+    const WindowBox cell{place.left, place.top, place.left + sprite.cellWidth, place.top + sprite.cellHeight};
+    if (cell.MissesDrawArea()) return;
+    RuZiv::Graphics_Graph_DrawAt(WithinScreenReach(place.left), WithinScreenReach(place.top), graph, 1);
     return;
   }
-  const std::int32_t z = place.z;
-  RuZiv::Graphics_Graph_DrawStretched((place.x - place.originX) * z, (place.y - place.originY) * z,
-                                      (place.x + place.originX) * z, place.y * z, graph, 1);
+  const std::int64_t z = place.z;
+  DrawStretchedBox({(place.x - place.originX) * z, (place.y - place.originY) * z, (place.x + place.originX) * z,
+                    place.y * z},
+                   graph);
 }
 
 // One band of the cell's rows (`sy`, `height` within the cell) drawn at its
 // place: unscaled from the whole sheet, scaled through a graph cut out of
 // it for the drawing (from `top` to `bottom`, zoomed screen rows).
 void DrawCellBand(const CharacterSprite& sprite, std::int32_t sheet, std::int32_t cell, std::int32_t sy,
-                  std::int32_t height, const SpritePlace& place, std::int32_t top, std::int32_t bottom) {
+                  std::int32_t height, const SpritePlace& place, std::int64_t top, std::int64_t bottom) {
   if (height <= 0) return;
   const std::int32_t sheetX = (cell - 1) % sprite.columns * sprite.cellWidth;
   const std::int32_t sheetY = (cell - 1) / sprite.columns * sprite.cellHeight + sy;
   if (!place.scaled) {
-    RuZiv::Graphics_Graph_DrawRect(place.left, place.top + sy, sheetX, sheetY, sprite.cellWidth, height,
-                                   sheet, 1, 0, 0);
+    const WindowBox rows{place.left, place.top + sy, place.left + sprite.cellWidth, place.top + sy + height};
+    if (rows.MissesDrawArea()) return;
+    RuZiv::Graphics_Graph_DrawRect(WithinScreenReach(rows.left), WithinScreenReach(rows.top), sheetX, sheetY,
+                                   sprite.cellWidth, height, sheet, 1, 0, 0);
     return;
   }
+  const std::int64_t z = place.z;
+  const WindowBox rows{(place.x - place.originX) * z, top * z, (place.x + place.originX) * z, bottom * z};
+  if (rows.MissesDrawArea()) return;
   const std::int32_t band = RuZiv::Graphics_Graph_Derive(sheetX, sheetY, sprite.cellWidth, height, sheet);
   if (band < 0) return;
-  const std::int32_t z = place.z;
-  RuZiv::Graphics_Graph_DrawStretched((place.x - place.originX) * z, top * z, (place.x + place.originX) * z,
-                                      bottom * z, band, 1);
+  DrawStretchedBox(rows, band);
   RuZiv::Graphics_Graph_Delete(band);
 }
 
@@ -171,7 +209,7 @@ void DrawInBush(const CharacterSprite& sprite, const MapCharacter& character, st
                 const EffectColour& effect) {
   const std::int32_t bottomRows = std::min(g_TileSize / 2, sprite.cellHeight);
   const std::int32_t upperRows = sprite.cellHeight - bottomRows;
-  const std::int32_t split = place.y - place.bottomHeight;
+  const std::int64_t split = place.y - place.bottomHeight;
   const auto drawBottom = [&] {
     DrawCellBand(sprite, sheet, cell, upperRows, bottomRows, place, split, place.y);
   };
@@ -193,11 +231,11 @@ void DrawInBush(const CharacterSprite& sprite, const MapCharacter& character, st
 
 }  // namespace
 
-ShadowRect CharacterShadowRect(std::int32_t x, std::int32_t base, std::int32_t halfWidth, std::int32_t height,
+ShadowRect CharacterShadowRect(std::int64_t x, std::int64_t base, std::int64_t halfWidth, std::int64_t height,
                                std::int32_t characterHeight) {
-  const std::int32_t h = std::max(0, characterHeight);
-  const std::int32_t a = std::min(h / 8, halfWidth / 2);
-  const std::int32_t b = std::min(h / 4, halfWidth * 4 / 5);
+  const std::int64_t h = std::max(0, characterHeight);
+  const std::int64_t a = std::min(h / 8, halfWidth / 2);
+  const std::int64_t b = std::min(h / 4, halfWidth * 4 / 5);
   return {x - halfWidth + b, base - height + a, x + halfWidth - b, base - a};
 }
 
@@ -206,9 +244,9 @@ void DrawCharacterSprite(CharacterSprite& sprite, MapCharacter& character) {
   if (sprite.loadFailed != 0 || sprite.graphicSlot < 0) return;
   const std::int32_t cell = ChooseCharacterCell(sprite, character);
   const CurrentMap& map = g_CurrentMap;
-  const std::int32_t x = character.CharacterScreenX(true) + map.shake.offsetX;
-  const std::int32_t y = character.CharacterScreenY(true) + map.shake.offsetY;
-  const std::int32_t base = CharacterBaseScreenY(character, true) + map.shake.offsetY;
+  const std::int64_t x = std::int64_t{character.CharacterScreenX(true)} + map.shake.offsetX;
+  const std::int64_t y = std::int64_t{character.CharacterScreenY(true)} + map.shake.offsetY;
+  const std::int64_t base = std::int64_t{CharacterBaseScreenY(character, true)} + map.shake.offsetY;
   std::int32_t opacity = std::min<std::int32_t>(character.opacity, 255 - g_GameIni.SoftModeFlag);
   opacity += character.CurrentOpacityShift();
   if (opacity <= 0) return;
@@ -227,15 +265,15 @@ void DrawCharacterSprite(CharacterSprite& sprite, MapCharacter& character) {
   }
   const std::int32_t graph = cells[static_cast<std::size_t>(cell)];
   if (!effect.active) {
-    DrawWholeCell(graph, place);
+    DrawWholeCell(sprite, graph, place);
     return;
   }
   // Negative components darken the sprite as it is drawn, positive ones
   // are added by a second, additive drawing of the same cell.
   SetDarkeningTint(effect);
-  DrawWholeCell(graph, place);
+  DrawWholeCell(sprite, graph, place);
   RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAdd, 255);
   SetBrighteningTint(effect);
-  DrawWholeCell(graph, place);
+  DrawWholeCell(sprite, graph, place);
   RestoreScreenToneTint();
 }

@@ -1,5 +1,5 @@
 // The software present: the main software screen copied into the window
-// with GDI's DIB stretch.
+// with GDI's DIB stretch; windowed, the client area around it painted.
 
 #include <cstring>
 
@@ -10,6 +10,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"
+#include "library/graphics/screen/RzGraphicsWindowBorders.h"
 #include "library/image/memimg/RzMemImg.h"
 
 namespace RuZiv {
@@ -134,6 +135,13 @@ int Graphics_Soft_Present() {
                            reinterpret_cast<const gdi::BITMAPINFO*>(&dib), gdi::DIB_RGB_COLORS, win32::SRCCOPY);
   }
   g_WinApi.ReleaseDC(window, dc);
+  // Windowed, the picture may leave part of the client area (a maximised
+  // window centres it); full screen, the black clears see to the display.
+  if (g_WindowState.windowMode != 0) {
+    Graphics_Window_PaintBorders(window, plan.destination);
+  } else {
+    Graphics_Window_ForgetBorders();
+  }
   return 0;
 }
 

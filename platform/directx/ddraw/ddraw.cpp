@@ -84,20 +84,24 @@ void WaitForNextVerticalBlank() {
 void PresentPacer::KeepPace(unsigned intervals) {
   const std::int64_t period = RefreshPeriodNanoseconds();
   const std::int64_t now = NowNanoseconds();
-  const std::int64_t earliest = lastPresent_ + static_cast<std::int64_t>(intervals) * period - kDisplayBlankSlack;
+  const std::int64_t earliest = lastBlank_ + static_cast<std::int64_t>(intervals) * period - kDisplayBlankSlack;
   // Only an early present is held: one at or after the earliest time
   // waited for its blank or needs none (holding it would cost the next
   // frame a whole period where the blank came a little off the clock's).
-  if (lastPresent_ >= 0 && now >= earliest) {
-    lastPresent_ = now;
+  if (lastBlank_ >= 0 && now >= earliest) {
+    // It belongs to the blank it came up to a millisecond before, or the
+    // last one it came after. Counting the next period from that blank,
+    // not from the present, keeps a stream of presents each a little less
+    // than a period apart from going out faster than the display's rate.
+    lastBlank_ = (now + kDisplayBlankSlack) / period * period;
     return;
   }
-  const std::int64_t from = lastPresent_ >= 0 ? std::max(now, earliest) : now;
+  const std::int64_t from = lastBlank_ >= 0 ? std::max(now, earliest) : now;
   // The blank itself, not the moment the wait ended, is the next one's
   // reference: a late wake-up does not push every later frame back.
   const std::int64_t blank = (from + period - 1) / period * period;
   WaitUntil(blank);
-  lastPresent_ = blank;
+  lastBlank_ = blank;
 }
 
 void SetVerticalBlankRate(int hertz) { g_blankRate = hertz; }

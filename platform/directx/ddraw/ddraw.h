@@ -46,15 +46,19 @@ void WaitForNextVerticalBlank();
 void SetVerticalBlankRate(int hertz);
 
 // Holds one swap chain's presents to the display's blanks whatever the
-// OpenGL driver's swap does. A swap that comes back a refresh period (or
-// its intervals' periods) after the previous present, or later, is let go
-// as it is, however long it took itself: it waited for the display, a
+// OpenGL driver's swap does. Each present belongs to a blank: the one it
+// was held to, or else the one it came up to a millisecond before or the
+// last one it came after. A swap that comes back a refresh period (or its
+// intervals' periods) after the previous present's blank, or later, is let
+// go as it is, however long it took itself: it waited for the display, a
 // little or long, or its frame took that long. Up to a millisecond sooner
 // counts as well, since a real display's blanks need not fall on the
 // clock's whole periods. One that comes back earlier still (vertical sync
 // off in the driver, a compositor that does not block, no window system at
 // all) is held until the first blank at least that long after the
-// previous present, as DirectDraw's wait holds the software path's frames.
+// previous present's, as DirectDraw's wait holds the software path's
+// frames. So no two presents belong to one blank, and presents never go
+// out faster than the display's rate.
 class PresentPacer {
  public:
   // Just after the driver's swap, for a present made with `intervals` (1
@@ -62,8 +66,8 @@ class PresentPacer {
   void KeepPace(unsigned intervals);
 
  private:
-  // When the previous present went out; -1 before the first.
-  std::int64_t lastPresent_ = -1;
+  // The blank the previous present belonged to; -1 before the first.
+  std::int64_t lastBlank_ = -1;
 };
 
 // Makes the object behind CLSID_DirectDraw7, an installed COM class

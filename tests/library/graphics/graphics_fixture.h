@@ -4,8 +4,8 @@
 // under ctest, which sets it too), a windowed layer that has not started,
 // Direct3D reporting no device (the normal run; switched on, Direct3D 9
 // makes recording devices, which keep what the back end sends), the
-// default settings and back-end state caches, an
-// empty display table and a fresh log; all of it restored afterwards, and
+// default settings and back-end state caches, no window borders painted,
+// an empty display table and a fresh log; all of it restored afterwards, and
 // a graphics system a test started is ended.
 
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTextureTransformSent.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/screen/RzGraphicsWindowBorders.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
@@ -100,6 +101,8 @@ class GraphicsTest : public ::testing::Test {
     // what they hold): each test starts with them as the program does.
     RuZiv::g_D3D9StateCache = RuZiv::D3D9StateCache{};
     RuZiv::g_D3D11StateCache = RuZiv::D3D11StateCache{};
+    // Which window layout the presents painted the borders of.
+    RuZiv::Graphics_Window_ForgetBorders();
   }
 
   // Binds the Windows table again after a test changed the exports.

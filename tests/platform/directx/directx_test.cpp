@@ -387,7 +387,9 @@ TEST_F(DirectXTest, DirectDrawIsInstalledAndWaitsForTheBlank) {
 // sooner, is let go however long the swap itself took (it waited for the
 // display, a little or long, or its frame took that long); one that comes
 // back earlier is held to the first blank that far after the previous
-// present.
+// present. The period is counted from the blank the previous present
+// belonged to: one that went up to a millisecond before a blank, or late
+// after one, counts as that blank's.
 TEST_F(DirectXTest, PresentPacerHoldsOnlySwapsThatComeBackEarly) {
   constexpr std::int64_t kMs = 1'000'000;
   struct Case {
@@ -396,6 +398,9 @@ TEST_F(DirectXTest, PresentPacerHoldsOnlySwapsThatComeBackEarly) {
     std::int64_t swap;        // the swap's own time, ns
     unsigned intervals;
     std::int64_t presentAt;  // since the previous present, ns
+    // When the previous present went, after the blank before it (its swap
+    // came back then and it went as it was), ns.
+    std::int64_t previousAfterBlank = 0;
   };
   const Case cases[] = {
       {"copied early in the period", 5 * kMs, 0, 1, 20 * kMs},
@@ -411,12 +416,19 @@ TEST_F(DirectXTest, PresentPacerHoldsOnlySwapsThatComeBackEarly) {
       {"copied, two intervals", 5 * kMs, 0, 2, 40 * kMs},
       {"blocked one period of two", 5 * kMs, 15 * kMs, 2, 40 * kMs},
       {"blocked two periods of two", 5 * kMs, 35 * kMs, 2, 40 * kMs},
+      {"copied a period after a present a millisecond before its blank", 19 * kMs, 0, 1, 21 * kMs, 19 * kMs},
+      {"copied a period after a late present", 19 * kMs, 0, 1, 19 * kMs, 27 * kMs},
+      {"copied early after a late present", 10 * kMs, 0, 1, 13 * kMs, 27 * kMs},
   };
   ddraw::SetVerticalBlankRate(50);
   for (const Case& c : cases) {
     test_support::FakeClock clock(1000);
     ddraw::PresentPacer pacer;
     pacer.KeepPace(1);
+    if (c.previousAfterBlank != 0) {
+      clock.AdvanceNanoseconds(c.previousAfterBlank);
+      pacer.KeepPace(1);
+    }
     const std::int64_t previous = clock.MonotonicNanoseconds();
     clock.AdvanceNanoseconds(c.beforeSwap + c.swap);
     pacer.KeepPace(c.intervals);
@@ -459,6 +471,41 @@ TEST_F(DirectXTest, FramesJustInsideThePeriodKeepTheDisplaysRate) {
     for (std::size_t i = 1; i < presents.size(); ++i) apart += presents[i] - presents[i - 1] == kPeriod;
     EXPECT_EQ(apart, kFrames - 1) << "blanks " << c.blankOffset << " ns off, frames of " << c.frameCost << " ns";
     EXPECT_EQ(presents.back(), displayBlankAfter(presents.back() - 1));
+  }
+  ddraw::SetVerticalBlankRate(0);
+}
+
+// A steady stream of frames on a 50 Hz display whose driver's swap does not
+// wait: frames costing a little less than a period still go out 50 times a
+// second, and frames costing a period or more each go out as soon as they
+// are done.
+TEST_F(DirectXTest, AStreamOfFramesKeepsToTheDisplaysRate) {
+  constexpr std::int64_t kMs = 1'000'000;
+  struct Case {
+    std::int64_t frameCost;
+    int presentsInASecond;
+    bool eachAsSoonAsDone;
+  };
+  const Case cases[] = {{19 * kMs, 50, false}, {20 * kMs, 50, true}, {21 * kMs, 48, true}, {25 * kMs, 40, true}};
+  ddraw::SetVerticalBlankRate(50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frameCost);
+    test_support::FakeClock clock(1000);
+    ddraw::PresentPacer pacer;
+    pacer.KeepPace(1);
+    const std::int64_t start = clock.MonotonicNanoseconds();
+    int presents = 1;
+    bool eachAsSoonAsDone = true;
+    while (true) {
+      clock.AdvanceNanoseconds(c.frameCost);
+      const std::int64_t done = clock.MonotonicNanoseconds();
+      pacer.KeepPace(1);
+      if (clock.MonotonicNanoseconds() - start >= 1000 * kMs) break;
+      ++presents;
+      eachAsSoonAsDone = eachAsSoonAsDone && clock.MonotonicNanoseconds() == done;
+    }
+    EXPECT_EQ(presents, c.presentsInASecond);
+    EXPECT_EQ(eachAsSoonAsDone, c.eachAsSoonAsDone);
   }
   ddraw::SetVerticalBlankRate(0);
 }

@@ -12,12 +12,17 @@ namespace {
 win32::RECT WindowedDestination(int screenWidth, int screenHeight, int clientWidth, int clientHeight,
                                 win32::RECT* source) {
   const WindowState& w = g_WindowState;
+  // The window's size scale as it stands: a maximised window that
+  // stretches the screen fits it into the client area.
+  double scaleX = 1.0;
+  double scaleY = 1.0;
+  Window_GetSizeScale(&scaleX, &scaleY);
   if (g_GraphicsScreen.emulate320x240 != 0) {
     *source = {0, 0, 320, 240};
-    return {0, 0, static_cast<int>(w.scaleX * 640), static_cast<int>(w.scaleY * 480)};
+    return {0, 0, static_cast<int>(scaleX * 640), static_cast<int>(scaleY * 480)};
   }
-  const int width = static_cast<int>(screenWidth * w.scaleX);
-  const int height = static_cast<int>(screenHeight * w.scaleY);
+  const int width = static_cast<int>(screenWidth * scaleX);
+  const int height = static_cast<int>(screenHeight * scaleY);
   // A window stretching with its frame shows the screen centred.
   const int x0 = w.stretch != 0 ? (clientWidth - width) / 2 : 0;
   const int y0 = w.stretch != 0 ? (clientHeight - height) / 2 : 0;

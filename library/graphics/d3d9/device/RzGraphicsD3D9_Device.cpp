@@ -22,7 +22,7 @@
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
-#include "library/graphics/d3d9/present/RzGraphicsD3D9_WindowBorders.h"
+#include "library/graphics/screen/RzGraphicsWindowBorders.h"
 #include "library/graphics/RzGraphicsRoomHooks.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/image/memimg/RzMemImg.h"
@@ -88,7 +88,7 @@ int Graphics_D3D9_ReleaseDevice() {
   }
   ReleaseDepthBuffer();
   Graphics_D3D9_SubBackBuffer_Release();
-  Graphics_D3D9_ForgetWindowBorders();
+  Graphics_Window_ForgetBorders();
   ReleaseBackBuffer();
   Graphics_D3D9_RGBToMaxBrightnessVolumeTexture_Release();
   GraphicsApi_IDirect3DDevice9_Release();

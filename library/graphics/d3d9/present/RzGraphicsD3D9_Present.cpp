@@ -17,7 +17,7 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
-#include "library/graphics/d3d9/present/RzGraphicsD3D9_WindowBorders.h"
+#include "library/graphics/screen/RzGraphicsWindowBorders.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/RzGraphicsRoomHooks.h"
 
@@ -115,12 +115,12 @@ int Graphics_D3D9_Present() {
   d3d9::IDirect3DSwapChain9* chain = g_D3D9SwapChain0;
   if (chain == nullptr) return -1;
   if (!windowed) {
-    Graphics_D3D9_ForgetWindowBorders();
+    Graphics_Window_ForgetBorders();
     return win32::FAILED(chain->Present(nullptr, nullptr, nullptr, nullptr, 0)) ? -1 : 0;
   }
   if (win32::FAILED(chain->Present(&source, &destination, Window_GetPresentWindow(), nullptr, 0))) return -1;
   // Above a toolbar the client area is the toolbar's.
-  if (Window_GetToolbarHeight() == 0) Graphics_D3D9_PaintWindowBorders(Window_GetPresentWindow(), destination);
+  if (Window_GetToolbarHeight() == 0) Graphics_Window_PaintBorders(Window_GetPresentWindow(), destination);
   return 0;
 }
 

@@ -260,20 +260,29 @@ class DebugNumbersTest : public ErrorReportScreenTest {
 
 // The numbers in white, centred across the game screen with their top at
 // its middle row: the screen's rows from the middle down are exactly those
-// of the same text drawn at the place worked out here, whether the game
-// screen is 640 x 480 or 320 x 240 magnified twice; afterwards the default
-// font size is the system state's again.
+// of the same text drawn opaque and untinted at the place worked out here,
+// whether the game screen is 640 x 480 or 320 x 240 magnified twice, and
+// whatever blend and tint the game left set; afterwards the default font
+// size is the system state's again.
 TEST_F(DebugNumbersTest, ShowsTheNumbersInTheMiddleUntilConfirmed) {
   struct Case {
     std::int32_t gameWidth, gameHeight, zoom;
     std::int32_t a, b, c;
+    bool blendAndTintLeftSet;
   };
-  for (const Case& c : {Case{640, 480, 1, 7, -12, 3456}, Case{320, 240, 2, 0, 2147483647, -2147483647 - 1}}) {
-    SCOPED_TRACE(c.zoom);
+  const Case cases[] = {{640, 480, 1, 7, -12, 3456, false},
+                        {320, 240, 2, 0, 2147483647, -2147483647 - 1, false},
+                        {640, 480, 1, 7, -12, 3456, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << (c.blendAndTintLeftSet ? ", blend and tint left set" : ""));
     g_GameInfo.shortValues[kGameValueScreenWidth] = static_cast<std::int16_t>(c.gameWidth);
     g_GameInfo.shortValues[kGameValueScreenHeight] = static_cast<std::int16_t>(c.gameHeight);
     g_ScreenZoom = c.zoom;
     ClearScreen(kBackground);
+    if (c.blendAndTintLeftSet) {
+      SetBlend(RuZiv::kBlendAlpha, 100);
+      SetTint(255, 64, 64);
+    }
     const std::vector<Poll> polls = Then(RepeatPoll(Nothing(), 2), {Pressed()});
     std::size_t next = 0;
     ShowDebugNumbers(c.a, c.b, c.c, ScriptedWait(polls, next));
@@ -287,6 +296,8 @@ TEST_F(DebugNumbersTest, ShowsTheNumbersInTheMiddleUntilConfirmed) {
     ClearScreen(kBackground);
     RuZiv::Font_SetDefaultSize(12);
     RuZiv::Font_SetDefaultType(0);
+    SetBlend(RuZiv::kBlendNone, 255);
+    SetTint(255, 255, 255);
     const int width = RuZiv::Font_MeasureStringDefault(text.c_str(), static_cast<int>(text.size()), 0);
     ASSERT_GT(width, 0);
     const int left = c.gameWidth / 2 * c.zoom - width / 2;

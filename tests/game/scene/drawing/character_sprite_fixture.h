@@ -18,6 +18,9 @@ inline std::uint32_t SheetColour(std::int32_t c, std::int32_t r, std::int32_t px
   return static_cast<std::uint32_t>(0x800000 | (r * 3 + c) << 12 | (py * 16 + px));
 }
 
+// One 8-bit channel of a colour (shift 16 red, 8 green, 0 blue).
+inline int Channel(std::uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
+
 class CharacterSpriteTest : public TileDrawingTest {
  protected:
   CharacterSpriteTest() : savedIni_(g_GameIni) {

@@ -15,8 +15,6 @@
 namespace drawing_test {
 namespace {
 
-int Channel(std::uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
-
 // Zoom 200 about the anchor (72, 64): the 16 x 16 cell doubles into
 // (56, 32)-(88, 64), the bottom half tile into rows 48-63.
 class ZoomedSpriteTest : public CharacterSpriteTest {

@@ -1,10 +1,12 @@
 // The public drawing calls: nothing to draw gives 0, an invalid handle -1
 // with one log line per call, the UTF-16, 8-bit and default-font forms
-// draw the same pixels, the default form keeps its call record, and the
-// rectangle the mask brackets.
+// draw the same pixels, the default form keeps its call record, text under
+// the mask draws what it draws without, and the rectangle the mask
+// brackets.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "library/core/system/RzCallTrace.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/font/text/RzFontDrawBracket.h"
+#include "library/graphics/mask/RzMask.h"
 #include "tests/library/font/draw/software_fixture.h"
 
 namespace {
@@ -124,6 +127,64 @@ TEST_F(TextDrawTest, WithoutARecordingTestTheDefaultFormDrawsTheSameAndNotesNoth
   ASSERT_EQ(result, 0);
   EXPECT_TRUE(CallTrace_Get().empty());
   EXPECT_EQ(Pixels(), recorded);
+}
+
+// With the mask switched on (which the player never manages: there is no
+// mask screen, so the switch refuses), text goes through the mask bracket,
+// which the mask leaves alone: every pixel the text draws is drawn as
+// without the mask, where the text reaches past its line's band (an edge
+// under a descender, a second line, the accents of scaled text) and where
+// it starts at the draw area's edges, or at its right edge, where the
+// bracket ends the draw (nothing of it lies inside).
+TEST_F(TextDrawTest, UnderTheMaskTextDrawsEveryPixelItDrawsWithout) {
+  const int edged = MakeFont(kFontTypeAntialiasBit | kFontTypeEdgeBit, 16, 3, 1);
+  const int smooth = MakeFont(kFontTypeAntialiasBit);
+  const win32::RECT screen{0, 0, font_test::kScreenWidth, font_test::kScreenHeight};
+  const win32::RECT narrowed{20, 0, 151, font_test::kScreenHeight};
+  const struct {
+    const char* name;
+    win32::RECT area;
+    std::function<int()> draw;
+    bool inks = true;
+  } cases[] = {
+      {"edged descenders", screen,
+       [&] { return Font_DrawStringWide(6, 8, u"jgyp|_", -1, kWhite, edged, 0xFF0000, 0); }},
+      {"two lines", screen, [&] { return Font_DrawStringWide(6, 8, u"ab\njg", -1, kWhite, smooth, 0, 0); }},
+      {"scaled accents", screen,
+       [&] { return Font_DrawStringScaledWide(6.5f, 8, 1.5, 2.0, u"ÅÇÉg", -1, kWhite, smooth, 0, 0); }},
+      {"vertical, edged", screen,
+       [&] { return Font_DrawStringWide(120, 4, u"引くj", -1, kWhite, edged, 0xFF0000, 1); }},
+      {"edged across the left edge", narrowed,
+       [&] { return Font_DrawStringWide(14, 40, u"jW", -1, kWhite, edged, 0xFF0000, 0); }},
+      {"edged across the right edge", narrowed,
+       [&] { return Font_DrawStringWide(140, 40, u"jW", -1, kWhite, edged, 0xFF0000, 0); }},
+      {"edged from the right edge", narrowed,
+       [&] { return Font_DrawStringWide(151, 40, u"jW", -1, kWhite, edged, 0xFF0000, 0); }, false},
+      {"vertical across the right edge", narrowed,
+       [&] { return Font_DrawStringWide(140, 4, u"引く", -1, kWhite, edged, 0xFF0000, 1); }},
+      {"scaled across the right edge", narrowed,
+       [&] { return Font_DrawStringScaledWide(140.5f, 8, 1.5, 2.0, u"ÅÇ", -1, kWhite, smooth, 0xFF0000, 0); }},
+  };
+  const int savedEnabled = g_MaskState.enabled;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Graphics_DrawArea_Apply(c.area.left, c.area.top, c.area.right, c.area.bottom), 0);
+    std::vector<std::uint32_t> pictures[2];
+    for (const int enabled : {0, 1}) {
+      g_MaskState.enabled = enabled;
+      ClearScreen();
+      EXPECT_EQ(c.draw(), 0);
+      pictures[enabled] = Pixels();
+    }
+    g_MaskState.enabled = savedEnabled;
+    int differing = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
+    EXPECT_EQ(differing, 0) << CountNonZero(pictures[0]) << " pixels drawn without the mask";
+    EXPECT_EQ(CountNonZero(pictures[0]) > 0, c.inks);
+    EXPECT_EQ(g_MaskState.depth, 0);
+  }
+  Font_DeleteHandle(edged);
+  Font_DeleteHandle(smooth);
 }
 
 TEST(TextDrawBracket, TheMaskBracketsTheLinesTheTextCanReach) {

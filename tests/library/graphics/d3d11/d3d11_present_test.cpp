@@ -1,7 +1,9 @@
 // The Direct3D 11 present on the OpenGL device without a window: the sub
 // back buffer copied into the swap chain's buffer by each scaling rule
-// (pixels against a per-pixel reference of the rule), and drawing that goes
-// on after a screen-mode change and after the device was removed.
+// (pixels against a per-pixel reference of the rule), a maximised window
+// that stretches the screen given the rectangle the software path uses,
+// and drawing that goes on after a screen-mode change and after the device
+// was removed.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,13 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_PresentRects.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SubBackBuffer.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
+#include "tests/library/graphics/screen/screen_fixture.h"
 
 namespace graphics_test {
 namespace {
@@ -121,6 +125,38 @@ TEST_P(D3D11ScalingTest, ShowsTheScreenWhereTheRulePutsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, D3D11ScalingTest, ::testing::ValuesIn(kScalingCases));
+
+// Maximised, a window that stretches the screen (as the player's does)
+// shows it scaled by the smaller of (client width - 1) / 640 and (client
+// height - 1) / 480, sizes cut toward zero, centred with remainders halved
+// toward zero: where the software path shows it.
+using D3D11MaximisedPresentTest = GraphicsTest;
+
+TEST_F(D3D11MaximisedPresentTest, TheScreenIsFittedAndCentredWhereTheSoftwarePathShowsIt) {
+  struct Case {
+    int clientWidth, clientHeight;
+    std::vector<int> destination;
+  } const cases[] = {
+      {1280, 1024, {0, 32, 1279, 991}},
+      {1920, 1080, {241, 0, 1679, 1079}},
+      {800, 600, {1, 0, 799, 599}},
+  };
+  Graphics_Screen_SetSize(640, 480);
+  WindowState& w = g_WindowState;
+  w.windowMode = 1;
+  w.stretch = 1;
+  w.maximised = 1;
+  w.scaleX = w.scaleY = 1.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.clientWidth << " x " << c.clientHeight);
+    w.maximisedClientRect = w.clientRect = {0, 0, c.clientWidth, c.clientHeight};
+    D3D11PresentRects rects{};
+    ASSERT_TRUE(Graphics_D3D11_PresentRects(c.clientWidth, c.clientHeight, c.clientWidth, c.clientHeight, &rects));
+    EXPECT_EQ(AsList(rects.source), (std::vector<int>{0, 0, 640, 480}));
+    EXPECT_EQ(AsList(rects.destination), c.destination);
+    EXPECT_EQ(AsList(Graphics_Soft_PlanPresent().destination), c.destination);
+  }
+}
 
 TEST_F(D3D11PresentPictureTest, AnEmptyPresentAreaShowsNothingAndFails) {
   StartWithPattern();

@@ -11,7 +11,7 @@
 
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/d3d9/present/RzGraphicsD3D9_WindowBorders.h"
+#include "library/graphics/screen/RzGraphicsWindowBorders.h"
 #include "platform/win32/windows/gdi.h"
 #include "platform/win32/windows/window_paint.h"
 #include "tests/library/graphics/graphics_fixture.h"
@@ -130,7 +130,7 @@ TEST_F(D3D9WindowBordersTest, TheFirstPresentsOfALayoutPaintIt) {
   const int left = (kBorderClientWidth - kTestScreenWidth) / 2;
   const int top = (kBorderClientHeight - kTestScreenHeight) / 2;
   const win32::RECT centred{left, top, left + kTestScreenWidth, top + kTestScreenHeight};
-  for (int present = 1; present <= kD3D9BorderPaints; ++present) {
+  for (int present = 1; present <= kWindowBorderPaints; ++present) {
     SCOPED_TRACE(present);
     PaintStale();
     ASSERT_EQ(Graphics_D3D9_Present(), 0);

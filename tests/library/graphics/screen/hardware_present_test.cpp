@@ -44,6 +44,7 @@ TEST_F(D3D9PresentTest, AWindowedScreenGoesToItsScaledRectangleCentredWhileMaxim
     int maximised;
     win32::RECT client;
     std::vector<int> destination;
+    int stretch = 0;
   } const cases[] = {
       {"scale 1", 1.0, 0, {0, 0, 800, 600}, {0, 0, 640, 480}},
       {"scaled, at the top left", 1.5, 0, {0, 0, 1001, 723}, {0, 0, 960, 720}},
@@ -51,12 +52,17 @@ TEST_F(D3D9PresentTest, AWindowedScreenGoesToItsScaledRectangleCentredWhileMaxim
       // 721 is two pixels from 723 and stays.
       {"maximised, centred", 1.5, 1, {0, 0, 1001, 723}, {20, 0, 980, 721}},
       {"maximised, right and bottom snapped", 1.5, 1, {0, 0, 961, 721}, {0, 0, 961, 721}},
+      // Stretching with the window, as the player's does: scaled by 1279 /
+      // 640 to 1279 x 959 at (0, 32), the right edge snapped to 1280.
+      {"maximised, stretching the screen", 1.0, 1, {0, 0, 1280, 1024}, {0, 32, 1280, 991}, 1},
   };
   g_WindowState.windowMode = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_WindowState.scaleX = g_WindowState.scaleY = c.scale;
     g_WindowState.maximised = c.maximised;
+    g_WindowState.stretch = c.stretch;
+    g_WindowState.maximisedClientRect = c.client;
     g_WindowState.clientRect = c.client;
     const std::size_t before = Presents().size();
     ASSERT_EQ(Graphics_Hardware_Present(), 0);

@@ -1,8 +1,9 @@
 // The software present: where the screen goes in the window (unscaled at
 // a scale of 1, else stretched and centred with remainders halved toward
 // zero; full screen by the scale mode and its mapping; the 320 x 240
-// emulation), what the window then shows, the ten black clears after a
-// display-mode change, and painting the main window.
+// emulation), what the window then shows, a maximised window that
+// stretches the screen with the client area around it painted, the ten
+// black clears after a display-mode change, and painting the main window.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "library/core/window/RzWindow.h"
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"
+#include "library/graphics/screen/RzGraphicsWindowBorders.h"
 #include "tests/library/graphics/screen/screen_fixture.h"
 
 namespace graphics_test {
@@ -111,6 +113,55 @@ TEST_F(PresentTest, TheWindowShowsTheScreenUnscaledAndDoubledPixelForPixel) {
     for (int y = 0; y < 480 * c.factor; ++y)
       for (int x = 0; x < 640 * c.factor; ++x)
         wrong += shown[static_cast<std::size_t>(y) * 1280 + x] != ScreenPixel(x / c.factor, y / c.factor);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Maximised, a window that stretches the screen (as the player's does)
+// scales it by the smaller of (client width - 1) / 640 and (client height
+// - 1) / 480 and centres it: in a 1280 x 1024 client 1279 x 959 at
+// (0, 32). What an earlier picture left around it (white here) is painted
+// over in the background colour, or black without one.
+TEST_F(PresentTest, AMaximisedWindowShowsTheScreenFittedAndCentredAndPaintsTheRest) {
+  OpenWindow(1280, 1024);
+  WindowState& w = g_WindowState;
+  w.windowMode = 1;
+  w.stretch = 1;
+  w.maximised = 1;
+  w.maximisedClientRect = {0, 0, 1280, 1024};
+  w.scaleX = w.scaleY = 1.0;
+  g_GraphicsScreen.scaleFilter = 1;
+  constexpr std::uint32_t kPicture = 0x336699;
+  MemImgClearRect(&g_GraphicsState.softScreens[0], nullptr, 0xFF000000u | kPicture);
+  const win32::RECT picture{0, 32, 1279, 991};
+  EXPECT_EQ(AsList(Graphics_Soft_PlanPresent().destination), AsList(picture));
+  struct Case {
+    const char* name;
+    bool background;
+    std::uint32_t border;
+  } const cases[] = {{"background colour", true, 0x0A141E}, {"no background colour", false, 0x000000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_GraphicsScreen.clearColorGiven = 0;
+    if (c.background) Graphics_Screen_SetClearColor(10, 20, 30, 255);
+    Graphics_Window_ForgetBorders();
+    win32::HDC dc = win32::GetDC(window_);
+    const win32::RECT all{0, 0, 1280, 1024};
+    win32::FillRect(dc, &all, static_cast<win32::HBRUSH>(win32::GetStockObject(win32::WHITE_BRUSH)));
+    win32::ReleaseDC(window_, dc);
+    ASSERT_EQ(Graphics_Hardware_Present(), 0);
+    const std::vector<std::uint32_t> shown = Shown();
+    ASSERT_EQ(shown.size(), 1280u * 1024u);
+    int wrong = 0;
+    for (int y = 0; y < 1024; ++y) {
+      for (int x = 0; x < 1280; ++x) {
+        const bool inside = x >= picture.left && x < picture.right && y >= picture.top && y < picture.bottom;
+        const std::uint32_t expected = inside ? kPicture : c.border;
+        if (shown[static_cast<std::size_t>(y) * 1280 + x] != expected && ++wrong <= 5)
+          ADD_FAILURE() << "at " << x << "," << y << std::hex << " shown " << shown[static_cast<std::size_t>(y) * 1280 + x]
+                        << " expected " << expected;
+      }
+    }
     EXPECT_EQ(wrong, 0);
   }
 }

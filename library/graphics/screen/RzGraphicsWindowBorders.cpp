@@ -1,4 +1,4 @@
-#include "library/graphics/d3d9/present/RzGraphicsD3D9_WindowBorders.h"
+#include "library/graphics/screen/RzGraphicsWindowBorders.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ struct BorderPaintState {
   win32::RECT picture;
 };
 
-BorderPaintState g_D3D9BorderPaint{};
+BorderPaintState g_WindowBorderPaint{};
 
 bool SameRect(const win32::RECT& a, const win32::RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -51,16 +51,16 @@ win32::HBRUSH BorderBrush(bool* own) {
 
 }  // namespace
 
-void Graphics_D3D9_PaintWindowBorders(win32::HWND window, const win32::RECT& picture) {
+void Graphics_Window_PaintBorders(win32::HWND window, const win32::RECT& picture) {
   WinApi_EnsureBound();
   if (window == nullptr || g_WinApi.GetClientRect == nullptr || g_WinApi.GetDC == nullptr ||
       g_WinApi.FillRect == nullptr)
     return;
   win32::RECT client{};
   if (g_WinApi.GetClientRect(window, &client) == 0) return;
-  BorderPaintState& state = g_D3D9BorderPaint;
+  BorderPaintState& state = g_WindowBorderPaint;
   if (!SameRect(client, state.client) || !SameRect(picture, state.picture)) {
-    state = BorderPaintState{kD3D9BorderPaints, client, picture};
+    state = BorderPaintState{kWindowBorderPaints, client, picture};
   }
   if (state.countdown <= 0) return;
   --state.countdown;
@@ -76,6 +76,6 @@ void Graphics_D3D9_PaintWindowBorders(win32::HWND window, const win32::RECT& pic
   g_WinApi.ReleaseDC(window, dc);
 }
 
-void Graphics_D3D9_ForgetWindowBorders() { g_D3D9BorderPaint = BorderPaintState{}; }
+void Graphics_Window_ForgetBorders() { g_WindowBorderPaint = BorderPaintState{}; }
 
 }  // namespace RuZiv
