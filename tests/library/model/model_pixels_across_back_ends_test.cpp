@@ -1173,7 +1173,8 @@ TEST_F(ModelPixelsAcrossBackEnds, TheOrdinaryPairsPerPixelBranchKeepsTheFourthLi
     std::optional<double> shadowEdge;
   };
   // The shadow's edge lies left of the quad: the map covers none of it.
-  for (const Case& c : {Case{"a flat normal map", true, std::nullopt}, Case{"a shadow map over none of it", false, 1.25}}) {
+  for (const Case& c :
+       {Case{"a flat normal map", true, std::nullopt}, Case{"a shadow map over none of it", false, 1.25}}) {
     SCOPED_TRACE(c.name);
     normalMapped_ = c.normalMapped;
     shadowEdge_ = c.shadowEdge;
@@ -1189,8 +1190,9 @@ TEST_F(ModelPixelsAcrossBackEnds, TheOrdinaryPairsPerPixelBranchKeepsTheFourthLi
     int worst = 0;
     for (std::size_t i = 0; i < shaders.size(); ++i) worst = std::max(worst, Worst(shaders[i], fixed[i]));
     const Tally t = Compare(shaders, fixed);
-    std::printf("%s: the ordinary pair beside the fixed-function path: %d equal, %d within 2, %d beyond (worst %d)\n",
-                c.name, t.equal, t.near, t.beyond, worst);
+    std::printf(
+        "%s: the ordinary pair beside the fixed-function path: %d equal, %d within 2, %d beyond (worst %d)\n",
+        c.name, t.equal, t.near, t.beyond, worst);
     EXPECT_EQ(t.beyond, 0);
   }
 }
@@ -1216,7 +1218,9 @@ Vec3 NormalByInverseTranspose(const float (&w)[3][4], Vec3 n) {
   };
   const double det = w[0][0] * cofactor(0, 0) + w[0][1] * cofactor(0, 1) + w[0][2] * cofactor(0, 2);
   // (inverse)^T [r][c] = cofactor(r, c) / det.
-  auto row = [&](int r) { return (cofactor(r, 0) * n.x + cofactor(r, 1) * n.y + cofactor(r, 2) * n.z) / det; };
+  auto row = [&](int r) {
+    return (cofactor(r, 0) * n.x + cofactor(r, 1) * n.y + cofactor(r, 2) * n.z) / det;
+  };
   return Normalised(Vec3{row(0), row(1), row(2)});
 }
 
@@ -1251,8 +1255,9 @@ TEST_F(ModelPixelsAcrossBackEnds, AFrameThatIsNoSimilarityTurnsItsNormalsAsTheFi
   struct Case {
     LitPath path;
     bool normalMapped;
-  } cases[] = {{kFixedFunctionPath, false}, {kOrdinaryPair, false}, {kOrdinaryPair, true}, {kSixLightPair, false},
-               {kSixLightPair, true},       {kDirect3D11, false},   {kDirect3D11, true}};
+  } cases[] = {{kFixedFunctionPath, false}, {kOrdinaryPair, false}, {kOrdinaryPair, true},
+               {kSixLightPair, false},      {kSixLightPair, true},  {kDirect3D11, false},
+               {kDirect3D11, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path.name) + (c.normalMapped ? ", flat normal map" : ""));
     shaderModel3_ = c.path.shaderModel3;
@@ -1269,11 +1274,13 @@ TEST_F(ModelPixelsAcrossBackEnds, AFrameThatIsNoSimilarityTurnsItsNormalsAsTheFi
     if (c.path.d3d11) {
       ASSERT_TRUE(DrawOnD3D11(&picture)) << d3d11::LastDeviceFailure();
     } else {
-      if (!DrawOnD3D9(&picture, c.path.shaders)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+      if (!DrawOnD3D9(&picture, c.path.shaders))
+        GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
       EXPECT_EQ(drawnByFixedFunction_, !c.path.shaders);
     }
     int covered = 0;
-    const Tally t = Compare(picture, Reference(geometry_, c.path.d3d11 ? 0.5 : 0.0, &covered, kShearedWorld, expected));
+    const Tally t =
+        Compare(picture, Reference(geometry_, c.path.d3d11 ? 0.5 : 0.0, &covered, kShearedWorld, expected));
     std::printf("%s%s against the reference (%d covered): %d equal, %d within 2, %d beyond\n", c.path.name,
                 c.normalMapped ? ", flat normal map," : "", covered, t.equal, t.near, t.beyond);
     EXPECT_GT(covered, 500);
@@ -1318,8 +1325,9 @@ TEST_F(ModelPixelsAcrossBackEnds, AFrameThatIsNoSimilarityTurnsToonNormalsAsTheS
     lit += fixed[i] != kBackground ? 1 : 0;
   }
   const Tally paths = Compare(shaders, fixed);
-  std::printf("the ordinary pair beside the fixed-function path: %d equal, %d within 2, %d beyond (worst %d)\n",
-              paths.equal, paths.near, paths.beyond, worst);
+  std::printf(
+      "the ordinary pair beside the fixed-function path: %d equal, %d within 2, %d beyond (worst %d)\n",
+      paths.equal, paths.near, paths.beyond, worst);
   EXPECT_GT(lit, 500);
   EXPECT_EQ(paths.beyond, 0);
 
@@ -1346,8 +1354,8 @@ TEST_F(ModelPixelsAcrossBackEnds, AFrameThatIsNoSimilarityTurnsToonNormalsAsTheS
     int covered = 0;
     const Tally t = Compare(
         picture, LitReference(geometry_, shading, path.d3d11 ? 0.5 : 0.0, &covered, kShearedWorld, normal));
-    std::printf("%s against the reference (%d covered): %d equal, %d within 2, %d beyond\n", path.name, covered,
-                t.equal, t.near, t.beyond);
+    std::printf("%s against the reference (%d covered): %d equal, %d within 2, %d beyond\n", path.name,
+                covered, t.equal, t.near, t.beyond);
     EXPECT_GT(covered, 500);
     EXPECT_EQ(t.beyond, 0);
   }
