@@ -33,14 +33,15 @@ void WriteSkinningSlot(int slot, const Matrix3x4& matrix) {
 }
 
 // Copy-draw mode: the matrices of copies [first, first + batch) into the
-// skinning buffer (a batch is cut to what its 54 matrices hold).
+// skinning buffer. A batch is cut to what its 54 matrices hold; whatever
+// a caller asks, no matrix is written past them.
 void WriteCopyMatrices(const ModelFrame* frame, const ModelBaseTriangleList& list, int first, int batch) {
   const ModelHandleData* model = frame->model;
   const int perCopy = Model_MatricesPerCopy(list);
   for (int c = 0; c < batch; ++c) {
     const Matrix3x4* block =
         model->copyMatrices + static_cast<std::ptrdiff_t>(first + c) * model->base->matricesPerCopy;
-    for (int j = 0; j < perCopy; ++j)
+    for (int j = 0; j < perCopy && c * perCopy + j < kModelSkinningMatrices; ++j)
       WriteSkinningSlot(c * perCopy + j, block[Model_CopyBlockEntry(frame, list, j)]);
   }
 }

@@ -15,7 +15,9 @@
 // highlight and as the toon types), by four lights or by a spot light: the
 // cases whose pixels both back ends define alike. Lit, Direct3D 9's
 // ordinary pair of model shaders is also set beside its fixed-function
-// path, which lights each vertex as that pair does.
+// path, which lights each vertex as that pair does, and every path is lit
+// under a frame that is no similarity as the fixed-function path lights
+// it.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
@@ -131,6 +134,9 @@ ReferenceTexture GentleNormals() {
   return t;
 }
 const ReferenceTexture kGentleNormals = GentleNormals();
+// Every texel the normal (0, 0, 1) of the tangent frame, as near as a
+// normal map's bytes come to it.
+const ReferenceTexture kFlatNormals = {4, 4, std::vector<std::uint32_t>(16, 0xFF8080FFu), true};
 
 // The lit cases' directional light, towards the quad's face.
 const LightRecord kLight = {kLightKindDirectional, {0.7f, 0.6f, 0.5f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f},
@@ -179,10 +185,17 @@ double CasterDepth(int y) {
 
 class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
  protected:
+  ModelPixelsAcrossBackEnds() {
+    std::copy(g_GraphicsState.rgbConstant, g_GraphicsState.rgbConstant + 3, savedRgb_);
+    std::copy(g_GraphicsState.rgbConstantF, g_GraphicsState.rgbConstantF + 3, savedRgbF_);
+  }
   void TearDown() override {
     d3d9::RestoreDeviceSwitches();
     d3d11::RestoreDeviceSwitches();
     directx::RestoreAvailability();
+    // The materials' RGB constants stay with the front end.
+    std::copy(savedRgb_, savedRgb_ + 3, g_GraphicsState.rgbConstant);
+    std::copy(savedRgbF_, savedRgbF_ + 3, g_GraphicsState.rgbConstantF);
   }
 
   // The quad's model in the builder's layer, its buffers built; with
@@ -217,8 +230,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     if (!withoutChunks_) {
       EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
     }
-    const float(&world)[3][4] = skinned_ ? kWorldBeside : kWorld;
-    PlaceWorld(model, world);
+    PlaceWorld(model, skinned_ ? kWorldBeside : *world_);
     for (int b = 0; b < 8; ++b) {
       bones_[b] = HandBone(b);
       boneTable_[b] = &bones_[b];
@@ -274,7 +286,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     Model_Hardware_DrawEnd();
     SetPixelTransforms(kWidth, kHeight);
     g_GraphicsState.lightingOff = lightingOff;
-    PlaceWorld(quad->frame->model, skinned_ ? kWorldBeside : kWorld);
+    PlaceWorld(quad->frame->model, skinned_ ? kWorldBeside : *world_);
   }
 
   void Draw(ModelMesh* quad) {
@@ -437,6 +449,8 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   void CompareQuadPicturesBetween();
 
   HandModelGeometry geometry_;
+  // The quad's frame (the skinned triangles' quad is moved left instead).
+  const float (*world_)[3][4] = &kWorld;
   bool skinned_ = false;
   // The shading type of the quad's material.
   int quadType_ = 0;
@@ -466,6 +480,8 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   ModelMesh* quad_ = nullptr;
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
+  int savedRgb_[3];
+  float savedRgbF_[3];
 };
 
 // The quad as the reference sees it with pixel centres at (x + centre,
@@ -485,11 +501,11 @@ Pixels Reference(const HandModelGeometry& geometry, double centre, int* covered,
 
 // The flat quad's colour under kLight alone: the light's ambient share
 // (x the lit cases' material ambient 0.3) and its diffuse share at the
-// angle between the quad's normal (0, 0, -1) and the way to the light.
-std::uint32_t LitQuadRgb() {
+// angle between the quad's unit normal (in view space, as the world puts
+// it; (0, 0, -1) under kWorld) and the way to the light.
+std::uint32_t LitQuadRgb(Vec3 normal = {0, 0, -1}) {
   const float* d = kLight.direction;
-  const double length = std::sqrt(double{d[0]} * d[0] + double{d[1]} * d[1] + double{d[2]} * d[2]);
-  const double incidence = std::max(0.0, d[2] / length);
+  const double incidence = std::max(0.0, Dot(normal, -1.0 * Normalised(Vec3{d[0], d[1], d[2]})));
   double c[3];
   for (int k = 0; k < 3; ++k) c[k] = 0.3 * kLight.ambient[k] + kDiffuse[k] * kLight.diffuse[k] * incidence;
   return Packed(c[0], c[1], c[2]);
@@ -767,9 +783,10 @@ std::uint32_t BlendedRgb(const std::function<double(double colour, double under)
 // the background as the plain model does. A blend that takes the source
 // alpha (mode 10; Direct3D 11's subtraction) fades it already, and one
 // that takes no alpha (none, multiplication) is not faded: the colour is
-// faded there no more. The material's RGB constant is set, which the
-// Direct3D 9 back end writes into the register that also carries the
-// premultiplied flag.
+// faded there no more. The material's RGB constant differs from the front
+// end's in every row, so that each material's set-up sends it: the
+// Direct3D 9 back end writes it into the register that also carries the
+// premultiplied flag, with that flag cleared.
 TEST_F(ModelPixelsAcrossBackEnds, APremultipliedModelFadesItsColourWithItsOpacity) {
   struct Row {
     const char* name;
@@ -794,6 +811,7 @@ TEST_F(ModelPixelsAcrossBackEnds, APremultipliedModelFadesItsColourWithItsOpacit
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     dress_ = [&row](ModelHandleData* model, ModelMesh* mesh) {
+      Graphics_DrawState_SetRgbConstant(0, 0, 0);
       model->premultipliedAlpha = row.premultiplied ? 1 : 0;
       mesh->effective.opacity = row.opacity;
       ModelMaterial& m = *mesh->material;
@@ -888,13 +906,13 @@ ReferenceShading ShinyShading(const std::vector<LightRecord>& lights) {
 // centre, y + centre): the view-space position interpolated from the
 // rigid records through the world rows, the normal facing the eye.
 Pixels LitReference(const HandModelGeometry& geometry, const ReferenceShading& shading, double centre,
-                    int* covered) {
+                    int* covered, const float (&world)[3][4] = kWorld, Vec3 normal = {0, 0, -1}) {
   std::vector<Point> at;
   std::vector<Vec3> position;
   for (const ModelPositionRigid& p : geometry.rigid) {
     double v[3];
     for (int r = 0; r < 3; ++r)
-      v[r] = kWorld[r][0] * p.position[0] + kWorld[r][1] * p.position[1] + kWorld[r][2] * p.position[2] + kWorld[r][3];
+      v[r] = world[r][0] * p.position[0] + world[r][1] * p.position[1] + world[r][2] * p.position[2] + world[r][3];
     at.push_back({v[0], v[1]});
     position.push_back({v[0], v[1], v[2]});
   }
@@ -902,7 +920,7 @@ Pixels LitReference(const HandModelGeometry& geometry, const ReferenceShading& s
   *covered = PaintEach(&picture, at, geometry.quadIndices, 2, centre, [&](const std::uint16_t* k, const double* w) {
     ReferencePixel p;
     for (int j = 0; j < 3; ++j) p.position = p.position + w[j] * position[k[j]];
-    p.normal = {0, 0, -1};
+    p.normal = normal;
     const Texel shaded = ReferenceShade(shading, p, [](Vec3 c) { return c; });
     return Packed(shaded.rgb.x, shaded.rgb.y, shaded.rgb.z);
   });
@@ -1115,6 +1133,231 @@ TEST_F(ModelPixelsAcrossBackEnds, TheOrdinaryPairLightsAsTheFixedFunctionPathDoe
       EXPECT_GT(lit, 500);
       EXPECT_EQ(t.beyond, 0);
     }
+  }
+}
+
+// Light 3 on a card of shader model 2.0: the ordinary pair lights lights
+// 0-2 per pixel where a normal map or a shadow read asks for it, and the
+// fourth light, whose colours have no pixel registers, by the share its
+// vertices work out. Four lights on, the point light (brighter here) in
+// slot 3, diffuse only: a flat normal map, and a shadow map that shadows
+// none of the quad, each leave the picture the fixed-function path draws
+// on the same card without them, within 2. Without light 3 that picture
+// moves beyond 2, so a light lost on the way would show.
+TEST_F(ModelPixelsAcrossBackEnds, TheOrdinaryPairsPerPixelBranchKeepsTheFourthLight) {
+  lit_ = true;
+  shaderModel3_ = false;
+  LightRecord point = kDimPointLight;
+  point.diffuse[0] = 0.5f, point.diffuse[1] = 0.4f, point.diffuse[2] = 0.6f;
+  const std::vector<LightRecord> four = {kGrazingLight, kDimLeftLight, point, kDimBelowLight};
+  const auto lit = [](ModelHandleData*, ModelMesh* mesh) { LitMaterial(mesh); };
+  dress_ = lit;
+
+  Pixels fixed, withoutFourth;
+  lights_ = four;
+  withoutChunks_ = true;
+  if (!DrawOnD3D9(&fixed, true)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+  EXPECT_TRUE(drawnByFixedFunction_);
+  lights_ = {kGrazingLight, kDimLeftLight, kDimBelowLight};
+  ASSERT_TRUE(DrawOnD3D9(&withoutFourth, true)) << d3d9::LastDeviceFailure();
+  withoutChunks_ = false;
+  const Tally fourth = Compare(withoutFourth, fixed);
+  std::printf("the fixed-function picture without light 3: %d equal, %d within 2, %d beyond\n", fourth.equal,
+              fourth.near, fourth.beyond);
+  EXPECT_GT(fourth.beyond, 500);
+
+  lights_ = four;
+  struct Case {
+    const char* name;
+    bool normalMapped;
+    std::optional<double> shadowEdge;
+  };
+  // The shadow's edge lies left of the quad: the map covers none of it.
+  for (const Case& c :
+       {Case{"a flat normal map", true, std::nullopt}, Case{"a shadow map over none of it", false, 1.25}}) {
+    SCOPED_TRACE(c.name);
+    normalMapped_ = c.normalMapped;
+    shadowEdge_ = c.shadowEdge;
+    dress_ = [c, lit](ModelHandleData* model, ModelMesh* mesh) {
+      lit(model, mesh);
+      if (!c.normalMapped) return;
+      UseTexture(model, 0, kFlatNormals);
+      mesh->material->base->normalMapTexture = 0;
+    };
+    Pixels shaders;
+    ASSERT_TRUE(DrawOnD3D9(&shaders, true)) << d3d9::LastDeviceFailure();
+    EXPECT_FALSE(drawnByFixedFunction_);
+    int worst = 0;
+    for (std::size_t i = 0; i < shaders.size(); ++i) worst = std::max(worst, Worst(shaders[i], fixed[i]));
+    const Tally t = Compare(shaders, fixed);
+    std::printf(
+        "%s: the ordinary pair beside the fixed-function path: %d equal, %d within 2, %d beyond (worst %d)\n",
+        c.name, t.equal, t.near, t.beyond, worst);
+    EXPECT_EQ(t.beyond, 0);
+  }
+}
+
+// A frame that is no similarity: each axis scaled its own way, sheared,
+// and z mixed into x and y and back (the quad stays before the eye, from
+// view depth 0.5 to 7). Its rows turn the quad's normal (0, 0, -1) some
+// 38 degrees away from the one the inverse transpose gives.
+constexpr float kShearedWorld[3][4] = {
+    {8.0f, -3.0f, 0.6f, 46.37f}, {2.0f, 7.0f, -0.4f, 42.21f}, {1.0f, 0.5f, 1.0f, 3.0f}};
+
+// Model normal n through the 3 x 3 part of world rows w, at unit length:
+// by the rows themselves, or by the transpose of their inverse (the
+// inverse by cofactors over the determinant).
+Vec3 NormalByRows(const float (&w)[3][4], Vec3 n) {
+  auto row = [&w, n](int r) { return w[r][0] * n.x + w[r][1] * n.y + w[r][2] * n.z; };
+  return Normalised(Vec3{row(0), row(1), row(2)});
+}
+Vec3 NormalByInverseTranspose(const float (&w)[3][4], Vec3 n) {
+  auto cofactor = [&w](int r, int c) {
+    const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+    return double{w[r1][c1]} * w[r2][c2] - double{w[r1][c2]} * w[r2][c1];
+  };
+  const double det = w[0][0] * cofactor(0, 0) + w[0][1] * cofactor(0, 1) + w[0][2] * cofactor(0, 2);
+  // (inverse)^T [r][c] = cofactor(r, c) / det.
+  auto row = [&](int r) {
+    return (cofactor(r, 0) * n.x + cofactor(r, 1) * n.y + cofactor(r, 2) * n.z) / det;
+  };
+  return Normalised(Vec3{row(0), row(1), row(2)});
+}
+
+// The paths a lit model takes: Direct3D 9 without shaders (the
+// fixed-function path), its ordinary pair on a card of shader model 2.0,
+// its six-light pair (four lights on a card of model 3.0), Direct3D 11.
+struct LitPath {
+  const char* name;
+  bool d3d11;
+  bool shaders;
+  bool shaderModel3;
+};
+constexpr LitPath kFixedFunctionPath = {"Direct3D 9 fixed function", false, false, false};
+constexpr LitPath kOrdinaryPair = {"Direct3D 9 ordinary pair", false, true, false};
+constexpr LitPath kSixLightPair = {"Direct3D 9 six-light pair", false, true, true};
+constexpr LitPath kDirect3D11 = {"Direct3D 11", true, true, true};
+
+// A frame that is no similarity lights the standard material as the
+// fixed-function path does, by the normal Direct3D's lighting takes (the
+// inverse transpose of the frame), on every path: each against that
+// colour at its own pixel centres, within 2 (the quad under kLight, plain
+// and, where a path has normal maps, with a flat one). By the world rows
+// the normal would turn away from the light, and the quad darken by more
+// than 40 levels.
+TEST_F(ModelPixelsAcrossBackEnds, AFrameThatIsNoSimilarityTurnsItsNormalsAsTheFixedFunctionPathDoes) {
+  lit_ = true;
+  world_ = &kShearedWorld;
+  const std::uint32_t expected = LitQuadRgb(NormalByInverseTranspose(kShearedWorld, {0, 0, -1}));
+  const std::uint32_t byRows = LitQuadRgb(NormalByRows(kShearedWorld, {0, 0, -1}));
+  std::printf("the quad's colour %06X (by the world rows' normal %06X)\n", expected, byRows);
+  EXPECT_GT(Worst(expected, byRows), 40);
+  struct Case {
+    LitPath path;
+    bool normalMapped;
+  } cases[] = {{kFixedFunctionPath, false}, {kOrdinaryPair, false}, {kOrdinaryPair, true},
+               {kSixLightPair, false},      {kSixLightPair, true},  {kDirect3D11, false},
+               {kDirect3D11, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path.name) + (c.normalMapped ? ", flat normal map" : ""));
+    shaderModel3_ = c.path.shaderModel3;
+    normalMapped_ = c.normalMapped;
+    lights_ = {kLight};
+    while (c.path.shaderModel3 && !c.path.d3d11 && lights_.size() < 4) lights_.push_back(kBlackLight);
+    dress_ = [c](ModelHandleData* model, ModelMesh* mesh) {
+      LitMaterial(mesh);
+      if (!c.normalMapped) return;
+      UseTexture(model, 0, kFlatNormals);
+      mesh->material->base->normalMapTexture = 0;
+    };
+    Pixels picture;
+    if (c.path.d3d11) {
+      ASSERT_TRUE(DrawOnD3D11(&picture)) << d3d11::LastDeviceFailure();
+    } else {
+      if (!DrawOnD3D9(&picture, c.path.shaders))
+        GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+      EXPECT_EQ(drawnByFixedFunction_, !c.path.shaders);
+    }
+    int covered = 0;
+    const Tally t =
+        Compare(picture, Reference(geometry_, c.path.d3d11 ? 0.5 : 0.0, &covered, kShearedWorld, expected));
+    std::printf("%s%s against the reference (%d covered): %d equal, %d within 2, %d beyond\n", c.path.name,
+                c.normalMapped ? ", flat normal map," : "", covered, t.equal, t.near, t.beyond);
+    EXPECT_GT(covered, 500);
+    EXPECT_EQ(t.beyond, 0);
+  }
+}
+
+// The toon types are lit by the software toon lighting on the
+// fixed-function path, which turns normals by the frame's own rows: under
+// the same frame a toon type 2 material with a sphere map (read where the
+// normal points) and a highlight, by the grazing light, is lit by that
+// normal on every path. The ordinary pair beside the fixed-function path
+// on the same card, within 2; the six-light pair and Direct3D 11, lit per
+// pixel, each against the per-pixel reference at that normal, within 2.
+TEST_F(ModelPixelsAcrossBackEnds, AFrameThatIsNoSimilarityTurnsToonNormalsAsTheSoftwareToonLightingDoes) {
+  lit_ = true;
+  world_ = &kShearedWorld;
+  dress_ = [](ModelHandleData* model, ModelMesh* mesh) {
+    ShinyMaterial(mesh);
+    UseTexture(model, 3, kGentleRamp);
+    UseTexture(model, 2, kGentle);
+    ModelMaterial& m = *mesh->material;
+    m.base->type = 2;
+    m.diffuseGradationTexture = m.specularGradationTexture = 3;
+    m.sphereMapTexture = 2;
+    m.sphereMapMode = 2;
+  };
+  const Vec3 normal = NormalByRows(kShearedWorld, {0, 0, -1});
+
+  lights_ = {kGrazingLight};
+  shaderModel3_ = false;
+  Pixels shaders, fixed;
+  if (!DrawOnD3D9(&shaders, true)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+  EXPECT_FALSE(drawnByFixedFunction_);
+  withoutChunks_ = true;
+  ASSERT_TRUE(DrawOnD3D9(&fixed, true)) << d3d9::LastDeviceFailure();
+  withoutChunks_ = false;
+  EXPECT_TRUE(drawnByFixedFunction_);
+  int worst = 0, lit = 0;
+  for (std::size_t i = 0; i < shaders.size(); ++i) {
+    worst = std::max(worst, Worst(shaders[i], fixed[i]));
+    lit += fixed[i] != kBackground ? 1 : 0;
+  }
+  const Tally paths = Compare(shaders, fixed);
+  std::printf(
+      "the ordinary pair beside the fixed-function path: %d equal, %d within 2, %d beyond (worst %d)\n",
+      paths.equal, paths.near, paths.beyond, worst);
+  EXPECT_GT(lit, 500);
+  EXPECT_EQ(paths.beyond, 0);
+
+  // Four lights, so that Direct3D 9 takes its six-light pair; the black
+  // ones shine from behind the quad, so that they add nothing to the
+  // intensity the diffuse ramp is read at either.
+  LightRecord behind = kBlackLight;
+  behind.direction[2] = -1.0f;
+  lights_ = {kGrazingLight, behind, behind, behind};
+  shaderModel3_ = true;
+  ReferenceShading shading = ShinyShading(lights_);
+  shading.type = 2;
+  shading.diffuseRamp = &kGentleRamp;
+  shading.sphereMap = &kGentle;
+  shading.sphereMode = 2;
+  for (const LitPath& path : {kSixLightPair, kDirect3D11}) {
+    SCOPED_TRACE(path.name);
+    Pixels picture;
+    if (path.d3d11) {
+      ASSERT_TRUE(DrawOnD3D11(&picture)) << d3d11::LastDeviceFailure();
+    } else {
+      ASSERT_TRUE(DrawOnD3D9(&picture, true)) << d3d9::LastDeviceFailure();
+    }
+    int covered = 0;
+    const Tally t = Compare(
+        picture, LitReference(geometry_, shading, path.d3d11 ? 0.5 : 0.0, &covered, kShearedWorld, normal));
+    std::printf("%s against the reference (%d covered): %d equal, %d within 2, %d beyond\n", path.name,
+                covered, t.equal, t.near, t.beyond);
+    EXPECT_GT(covered, 500);
+    EXPECT_EQ(t.beyond, 0);
   }
 }
 

@@ -16,8 +16,11 @@
 // Lit families (3-8) light each pixel as fixed-function lighting does, by
 // the first n light slots (first pair) or slots 0-2 by the light-class key
 // (second pair); each light's own row says whether a point-or-spot class
-// is a point or a spot light. With the tangent frame (t) the normal is the
-// normal map's (t1, tangent space, 0-1 standing for -1 to 1).
+// is a point or a spot light. The standard material takes the vertex's
+// normal turned as Direct3D's lighting turns it, the toon types the one
+// turned as the software toon lighting turns it (see the vertex shader).
+// With the tangent frame (t) the normal is the normal map's (t1, tangent
+// space, 0-1 standing for -1 to 1) in the vertex's frame.
 //
 // Standard (5, 8, 12): texture x (ambient term + the lights' ambient and
 // diffuse shares x source, clamped); the second layer (t7, second
@@ -144,6 +147,7 @@ in float v_fog;
 #if LIT
 in vec3 v_viewPosition;
 in vec3 v_viewNormal;
+in vec3 v_viewNormalRows;
 #if T
 in vec3 v_viewTangent;
 in vec3 v_viewBinormal;
@@ -225,7 +229,11 @@ vec3 LitInMaps() { return vec3(1.0); }
 #endif
 
 vec3 SurfaceNormal() {
+#if TOON == 0
   vec3 n = normalize(v_viewNormal);
+#else
+  vec3 n = normalize(v_viewNormalRows);
+#endif
 #if T
   vec3 m = texture(t1, v_drawUV).xyz * 2.0 - 1.0;
   n = normalize(normalize(v_viewTangent) * m.x + normalize(v_viewBinormal) * m.y + n * m.z);

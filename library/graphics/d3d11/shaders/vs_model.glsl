@@ -17,7 +17,13 @@
 // The outline families push every vertex out along its normal by the
 // model scalar (the outline width). The lit families hand the view-space
 // position, normal and (TANGENT 1) tangent frame on: the pixel shaders
-// light each pixel. The first coordinates go through the texture
+// light each pixel. The normal goes on turned both ways the other back
+// end's fixed-function path turns it, so that a frame with a scale of its
+// own per axis or a shear lights alike on both: by the inverse transpose
+// of the model-to-view matrix, as Direct3D's lighting turns it for the
+// standard material, and by that matrix itself, as the software toon
+// lighting turns it for the toon types (a skinned list's normal blended by
+// its bones first). The first coordinates go through the texture
 // transform (its two columns in vertex slot 2, after the shadow-map
 // matrices); the second set is handed on as it is. The fog kind f (0
 // none, 1 exponential, 2 squared exponential, 3 linear by the view depth)
@@ -108,6 +114,7 @@ out float v_fog;
 #if LIT
 out vec3 v_viewPosition;
 out vec3 v_viewNormal;
+out vec3 v_viewNormalRows;
 #if TANGENT
 out vec3 v_viewTangent;
 out vec3 v_viewBinormal;
@@ -128,6 +135,18 @@ vec4 InShadowMap(vec4 world, int map) {
 #endif
 
 vec3 ByRows(vec4 v, vec4 rows[3]) { return vec3(dot(v, rows[0]), dot(v, rows[1]), dot(v, rows[2])); }
+
+// The 3 x 3 part of rows (the view's or the world's), taking a column
+// vector.
+mat3 Linear(vec4 rows[3]) { return transpose(mat3(rows[0].xyz, rows[1].xyz, rows[2].xyz)); }
+
+// n through the inverse transpose of m, up to a positive scale: m's
+// cofactors, signed by its determinant. A flat (singular) matrix gives no
+// division by zero.
+vec3 NormalThrough(mat3 m, vec3 n) {
+  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  return (dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0) * (cofactors * n);
+}
 
 // A point (w 1) or a direction (w 0) of the model into the world: by the
 // world rows, or blended by the vertex's bones.
@@ -150,7 +169,6 @@ void main() {
   p.xyz += NORMAL0 * base.modelScalar.x;
 #endif
   vec4 inWorld = vec4(ToWorld(p), 1.0);
-  vec4 normalInWorld = vec4(ToWorld(vec4(NORMAL0, 0.0)), 0.0);
   vec4 inView = vec4(dot(inWorld, base.view[0]), dot(inWorld, base.view[1]), dot(inWorld, base.view[2]), 1.0);
   gl_Position = vec4(dot(inView, base.projection[0]), dot(inView, base.projection[1]),
                      dot(inView, base.projection[2]), dot(inView, base.projection[3]));
@@ -161,7 +179,15 @@ void main() {
   // material's, none while specular is off.
   v_specular = base.switches.z != 0.0 ? (base.switches.y > 0.5 ? COLOR1 : shared.materialSpecular) : vec4(0.0);
   v_viewPosition = inView.xyz;
-  v_viewNormal = ByRows(normalInWorld, base.view);
+#if SKINNING >= 1
+  mat3 toView = Linear(base.view);
+  vec3 normal = ToWorld(vec4(NORMAL0, 0.0));
+#else
+  mat3 toView = Linear(base.view) * Linear(base.world);
+  vec3 normal = NORMAL0;
+#endif
+  v_viewNormal = NormalThrough(toView, normal);
+  v_viewNormalRows = toView * normal;
 #if TANGENT
   v_viewTangent = ByRows(vec4(ToWorld(vec4(TANGENT0, 0.0)), 0.0), base.view);
   v_viewBinormal = ByRows(vec4(ToWorld(vec4(BINORMAL0, 0.0)), 0.0), base.view);

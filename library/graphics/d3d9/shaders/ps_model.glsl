@@ -27,20 +27,24 @@
 // lights: its colours, toon coordinates and sphere-map place are taken as
 // they come, the ramps read where the fixed-function stages read them
 // (clamped at their edges), except where a normal map or a shadow read
-// needs each pixel lit: then lights 0-2 are lit here from the ways to
-// them the vertex shader hands on and their colours c9 + 3i (Diffuse,
-// Specular, Ambient x material ambient); 2 the six-light pair, lit per
-// pixel here as Direct3D 11 lights, from the light blocks c32 + 7i of the
-// lights whose kinds c74-c75 give: attenuation and cone at the pixel, the
-// half-way highlight at the re-normalised ways to the eye and the light,
-// the sphere map at that normal, the ramps along their middle row.
-// NORMAL_MAP 1 takes slot 1's
-// normal in the vertex's tangent frame; SPECULAR_MAP 1 scales the standard
-// material's highlight by slot 2 (the toon types' highlights take no
-// specular map, as their fixed-function stages take none); SHADOW 1 takes
-// each light's share off where a shadow map it casts into (slots 8-10)
-// holds a nearer depth. The fog (colour c8) is mixed in; then the texture
-// factor's alpha (c5) scales the result's alpha.
+// needs each pixel lit: then lights 0-2 are lit here from the ways to them
+// the vertex shader hands on and their colours c9 + 3i (Diffuse, Specular,
+// Ambient x material ambient), light 3 (which has no colour registers
+// here) by the share the vertex shader works out for it, which no shadow
+// takes off (lights past the third cast none); 2 the six-light pair, lit
+// per pixel here as Direct3D 11 lights, from the light blocks c32 + 7i of
+// the lights whose kinds c74-c75 give: attenuation and cone at the pixel,
+// the half-way highlight at the re-normalised ways to the eye and the
+// light, the sphere map at that normal, the ramps along their middle row.
+// The standard material is lit by the normal as Direct3D's lighting turns
+// it, the toon types by the normal as the software toon lighting turns it
+// (see the vertex shader). NORMAL_MAP 1 takes slot 1's normal in the
+// vertex's tangent frame; SPECULAR_MAP 1 scales the standard material's
+// highlight by slot 2 (the toon types' highlights take no specular map, as
+// their fixed-function stages take none); SHADOW 1 takes each light's
+// share off where a shadow map it casts into (slots 8-10) holds a nearer
+// depth. The fog (colour c8) is mixed in; then the texture factor's alpha
+// (c5) scales the result's alpha.
 //
 // c22 x is 1 when the model's colours are premultiplied by their alpha
 // and the blend takes the colour as it is (a source factor of one): the
@@ -84,6 +88,7 @@ in float ff_fog;
 in vec4 ff_base;
 in vec4 ff_baseSpecular;
 in vec3 ff_viewNormal;
+in vec3 ff_viewNormalRows;
 #if DEPTH == 0 && NORMAL_MAP == 1
 in vec3 ff_viewTangent;
 in vec3 ff_viewBinormal;
@@ -102,6 +107,11 @@ in vec4 ff_towards0;
 in vec4 ff_towards1;
 in vec4 ff_towards2;
 flat in vec3 ff_lightsOn;
+in vec4 ff_light3Share;
+in float ff_light3Strength;
+flat in vec3 ff_light3Diffuse;
+flat in vec3 ff_light3Specular;
+flat in vec3 ff_light3Ambient;
 #else
 #define ORDINARY_PER_PIXEL 0
 #endif
@@ -258,18 +268,27 @@ bool LightAt(int i, out vec3 toLight, out float strength, out vec3 diffuse, out 
 // shader's colours stand, or nothing lit the pass).
 bool LitPerPixel() { return ff_lit.x == 2.0 || (ff_lit.x == 1.0 && ORDINARY_PER_PIXEL == 1); }
 
+// The vertex's normal the material is lit by: Direct3D's for the standard
+// material, the software toon lighting's for the toon types.
+vec3 VertexNormal() {
+#if TYPE == 0
+  return normalize(ff_viewNormal);
+#else
+  return normalize(ff_viewNormalRows);
+#endif
+}
+
 Sums LightSums() {
   // c1: the global ambient x material ambient + emissive.
-  Sums s = Sums(vec3(0.0), ps_c[1].rgb, vec3(0.0), 0.0, ff_diffuse, ff_viewNormal, vec3(0.0), ps_c[1].rgb);
+  Sums s = Sums(vec3(0.0), ps_c[1].rgb, vec3(0.0), 0.0, ff_diffuse, VertexNormal(), vec3(0.0), ps_c[1].rgb);
   if (!LitPerPixel()) return s;
 #if NORMAL_MAP == 1
   vec3 m = texture(t1, ff_tex0.xy).xyz * 2.0 - 1.0;
   // Each axis of the frame at unit length: a scaled world must not tilt the
   // map's normals further than the map says.
-  vec3 n = normalize(m.x * normalize(ff_viewTangent) + m.y * normalize(ff_viewBinormal) +
-                     m.z * normalize(ff_viewNormal));
+  vec3 n = normalize(m.x * normalize(ff_viewTangent) + m.y * normalize(ff_viewBinormal) + m.z * VertexNormal());
 #else
-  vec3 n = normalize(ff_viewNormal);
+  vec3 n = VertexNormal();
 #endif
 #if SHADOW == 1
   float lit0 = Lit(ff_shadow0, t8, 0), lit1 = Lit(ff_shadow1, t9, 1), lit2 = Lit(ff_shadow2, t10, 2);
@@ -297,6 +316,23 @@ Sums LightSums() {
     vec3 h = normalize(toEye + l);
     s.specular += specular * pow(max(dot(h, n), 0.0), ff_lit.y) * f;
   }
+#if ORDINARY_PER_PIXEL == 1
+  if (ff_lit.x == 1.0) {
+    // Light 3 by its share from the vertices, at the vertex's normal.
+#if TYPE == 0
+    vec2 share = ff_light3Share.xy;
+#else
+    vec2 share = ff_light3Share.zw;
+#endif
+    s.diffuseTotal += ff_light3Diffuse;
+    s.ambientTotal += ff_light3Ambient;
+    unlitPart += ff_light3Ambient * ff_light3Strength;
+    s.colour += ff_light3Ambient * ff_light3Strength + ff_light3Diffuse * share.x;
+    s.lit += ff_light3Diffuse * share.x;
+    s.intensity += share.x;
+    s.specular += ff_light3Specular * share.y;
+  }
+#endif
   s.standard = vec4(clamp(unlitPart + ff_base.rgb * s.lit, 0.0, 1.0), ff_base.a);
   return s;
 }

@@ -26,10 +26,20 @@
 // toon lighting writes them (bytes truncated as it truncates them); for a
 // normal map or a shadow read, the way to lights 0-2 with their
 // attenuation, which the pixel shader lights per pixel by the lights'
-// colours. ff_lit.x says how the pass is lit: 0 unlit, 1 per vertex here,
-// 2 per pixel (the six-light pass: the pixel shader lights every light
-// from its own light blocks). An unlit pass's colour is the material's (or
-// the vertex's); with SPECULAR 1 its highlight is the specular colour.
+// colours, and light 3's share worked out here per vertex (its colours
+// have no pixel registers: c18-c20 hold the shadow maps' parameters).
+// ff_lit.x says how the pass is lit: 0 unlit, 1 per vertex here, 2 per
+// pixel (the six-light pass: the pixel shader lights every light from its
+// own light blocks). An unlit pass's colour is the material's (or the
+// vertex's); with SPECULAR 1 its highlight is the specular colour.
+//
+// Normals are turned as the fixed-function path turns them, so that a
+// frame with a scale of its own per axis or a shear lights alike on every
+// path: for Direct3D's lighting (the standard material) by the inverse
+// transpose of the model-to-view matrix, which keeps them square to the
+// surface; for the software toon lighting (the toon types) by the matrix
+// itself. A skinned list's normals are blended by its bones first, as the
+// fixed-function path skins them on the CPU.
 #if PASS == 0
 #define SPECULAR (VARIANT % 2)
 #define LIT (VARIANT / 2 % 2)
@@ -86,7 +96,10 @@ out vec4 ff_tex1;
 out float ff_fog;
 out vec4 ff_base;
 out vec4 ff_baseSpecular;
+// The view-space normal as Direct3D's lighting turns it and as the
+// software toon lighting turns it.
 out vec3 ff_viewNormal;
+out vec3 ff_viewNormalRows;
 #if TANGENT == 1
 out vec3 ff_viewTangent;
 out vec3 ff_viewBinormal;
@@ -109,6 +122,15 @@ out vec4 ff_towards0;
 out vec4 ff_towards1;
 out vec4 ff_towards2;
 flat out vec3 ff_lightsOn;
+// Light 3's share where the pixel shader lights lights 0-2 per pixel:
+// incidence and highlight by each normal (Direct3D's in x, y, the toon
+// lighting's in z, w), each x the light's attenuation in ff_light3Strength,
+// and its colours (0 while it is off).
+out vec4 ff_light3Share;
+out float ff_light3Strength;
+flat out vec3 ff_light3Diffuse;
+flat out vec3 ff_light3Specular;
+flat out vec3 ff_light3Ambient;
 #if SHADOW == 1
 out vec4 ff_shadow0;
 out vec4 ff_shadow1;
@@ -133,6 +155,19 @@ vec3 Blend(vec4 v) {
 #endif
   return sum;
 #endif
+}
+
+// The 3 x 3 parts of the view matrix and of the world rows, each taking
+// a column vector (the registers c6-c8 and c94-c96 are their rows).
+mat3 ViewLinear() { return transpose(mat3(vs_c[6].xyz, vs_c[7].xyz, vs_c[8].xyz)); }
+mat3 WorldLinear() { return transpose(mat3(vs_c[94].xyz, vs_c[95].xyz, vs_c[96].xyz)); }
+
+// n through the inverse transpose of m, up to a positive scale: m's
+// cofactors, signed by its determinant. A flat (singular) matrix gives no
+// division by zero.
+vec3 NormalThrough(mat3 m, vec3 n) {
+  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  return (dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0) * (cofactors * n);
 }
 
 // The fog factor of the view depth: 1 without fog, towards 0 in it.
@@ -188,10 +223,11 @@ struct VertexLight {
   float intensity;
 };
 
-// Light i of the vertex registers at view-space point p with unit normal
-// n; toEye the unit way to the eye. `towards` gets the unit way to the
-// light and Direct3D's attenuation.
-void AddLight(int i, vec3 p, vec3 n, vec3 toEye, inout VertexLight s, out vec4 towards) {
+// Light i of the vertex registers at view-space point p with unit normals
+// n (Direct3D's) and toonN (the toon lighting's); toEye the unit way to
+// the eye. `towards` gets the unit way to the light and Direct3D's
+// attenuation.
+void AddLight(int i, vec3 p, vec3 n, vec3 toonN, vec3 toEye, inout VertexLight s, out vec4 towards) {
   int b = 14 + 7 * i;
   vec3 l;
   float device = 1.0, software = 1.0;
@@ -214,11 +250,11 @@ void AddLight(int i, vec3 p, vec3 n, vec3 toEye, inout VertexLight s, out vec4 t
       device *= rho <= vs_c[b + 6].y ? 0.0 : band >= 1.0 ? 1.0 : pow(band, vs_c[b + 5].y);
       software *= clamp((dot(-l, direction) - vs_c[b + 6].y) * vs_c[b + 6].z, 0.0, 1.0);
     }
-    t = max(dot(l, n), 0.0);
+    t = max(dot(l, toonN), 0.0);
   } else {
     l = -normalize(direction);
     // The software lighting takes the direction as given.
-    t = max(-dot(direction, n), 0.0);
+    t = max(-dot(direction, toonN), 0.0);
   }
   towards = vec4(l, device);
   vec3 diffuse = vs_c[b + 2].rgb, specular = vs_c[b + 3].rgb, ambient = vs_c[b + 4].rgb;
@@ -232,7 +268,20 @@ void AddLight(int i, vec3 p, vec3 n, vec3 toEye, inout VertexLight s, out vec4 t
   s.ambientTotal += ambient;
   s.intensity += t * software;
   vec3 away = vs_b[5 + 3 * i] ? -l : direction;
-  s.highlight += specular * Power(dot(normalize(toEye - away), n), vs_c[13].x) * software;
+  s.highlight += specular * Power(dot(normalize(toEye - away), toonN), vs_c[13].x) * software;
+}
+
+// Light 3's share, worked out at this vertex as the pixel shader works out
+// the shares of the lights it lights per pixel.
+void ShareLight3(vec4 towards, vec3 n, vec3 toonN, vec3 toEye) {
+  vec3 h = normalize(toEye + towards.xyz);
+  float power = vs_c[13].x;
+  ff_light3Share = towards.w * vec4(max(dot(n, towards.xyz), 0.0), pow(max(dot(h, n), 0.0), power),
+                                    max(dot(toonN, towards.xyz), 0.0), pow(max(dot(h, toonN), 0.0), power));
+  ff_light3Strength = towards.w;
+  ff_light3Diffuse = vs_c[37].rgb;
+  ff_light3Specular = vs_c[38].rgb;
+  ff_light3Ambient = vs_c[39].rgb;
 }
 
 void main() {
@@ -241,11 +290,19 @@ void main() {
   position += NORMAL0 * vs_c[42].x;
 #endif
   vec3 world = Blend(vec4(position, 1.0));
-  vec3 worldNormal = Blend(vec4(NORMAL0, 0.0));
   vec4 view = Times(vec4(world, 1.0), 6);
   gl_Position = Times(view, 2);
-  vec3 n = normalize(Times(vec4(worldNormal, 0.0), 6).xyz);
+#if SKIN == 0
+  mat3 toView = ViewLinear() * WorldLinear();
+  vec3 normal = NORMAL0;
+#else
+  mat3 toView = ViewLinear();
+  vec3 normal = Blend(vec4(NORMAL0, 0.0));
+#endif
+  vec3 n = normalize(NormalThrough(toView, normal));
+  vec3 toonN = normalize(toView * normal);
   ff_viewNormal = n;
+  ff_viewNormalRows = toonN;
   ff_tex0 = vec4(TransformedCoordinates(TEXCOORD0), 0.0, 1.0);
   ff_tex1 = vec4(TransformedCoordinates(TEXCOORD1), 0.0, 1.0);
   ff_fog = FogFactor(view.z);
@@ -273,16 +330,20 @@ void main() {
   ff_toon1Diffuse = ff_toon2Diffuse = ff_toon2Specular = ff_toonSets = vec3(0.0);
   // The software lighting places the sphere map by the vertex's normal,
   // lit or not.
-  ff_sphereSet = vec2(0.5 + 0.5 * n.x, 0.5 - 0.5 * n.y);
+  ff_sphereSet = vec2(0.5 + 0.5 * toonN.x, 0.5 - 0.5 * toonN.y);
   ff_towards0 = ff_towards1 = ff_towards2 = vec4(0.0);
   ff_lightsOn = vec3(0.0);
+  ff_light3Share = vec4(0.0);
+  ff_light3Strength = 0.0;
+  ff_light3Diffuse = ff_light3Specular = ff_light3Ambient = vec3(0.0);
 #if LIT == 1 && PASS == 0
   VertexLight sums = VertexLight(vec3(0.0), vec3(0.0), vec3(0.0), vec3(0.0), vec3(0.0), vec3(0.0), vec3(0.0),
                                  vec3(0.0), 0.0);
   vec4 towards[4] = vec4[4](vec4(0.0), vec4(0.0), vec4(0.0), vec4(0.0));
   vec3 toEye = normalize(-view.xyz);
   for (int i = 0; i < 4; ++i)
-    if (vs_b[4 + 3 * i]) AddLight(i, view.xyz, n, toEye, sums, towards[i]);
+    if (vs_b[4 + 3 * i]) AddLight(i, view.xyz, n, toonN, toEye, sums, towards[i]);
+  if (vs_b[13]) ShareLight3(towards[3], n, toonN, toEye);
   // c1: the global ambient x material ambient + emissive.
   ff_diffuse = vec4(clamp(vs_c[1].rgb + sums.ambient + base.rgb * sums.diffuse, 0.0, 1.0), base.a);
 #if SPECULAR == 1

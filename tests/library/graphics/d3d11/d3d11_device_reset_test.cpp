@@ -18,6 +18,7 @@
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsLights.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
@@ -223,6 +224,39 @@ TEST_F(D3D11DeviceResetTest, AModeChangeKeepsTheFrontEndsFogOnTheBackEnd) {
       ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 80, 60, 32, 0), 0);
     }
   }
+}
+
+// The back end's default state, which the mode change sets again, switches
+// every light slot off; the front end sends its lights only when they
+// change, so its next hand-over must send them all again: 3D and model
+// drawing are lit by the same lights before and after.
+TEST_F(D3D11DeviceResetTest, AModeChangeKeepsTheFrontEndsLightsOnTheBackEnd) {
+  StartFrontEnd();
+  const ObjectHandle point = Graphics_Light_Create();
+  FrontLight* front = Graphics_Light_Lookup(point);
+  ASSERT_NE(front, nullptr);
+  front->parameters.diffuse[0] = 0.25f;
+  ASSERT_EQ(Graphics_DrawState_SwitchLighting(1), 0);
+  const D3D11StateCache& cache = g_D3D11StateCache;
+  for (const char* when : {"before", "after"}) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(Graphics_Light_ApplyAll(), 0);
+    // Directional lights first: the default light in slot 0, the point
+    // light in slot 1.
+    EXPECT_EQ(cache.lightingOn, 1);
+    EXPECT_EQ(cache.lightEnabled[0], 1);
+    EXPECT_EQ(cache.lights[0].kind, kLightKindDirectional);
+    EXPECT_EQ(cache.lightEnabled[1], 1);
+    EXPECT_EQ(cache.lights[1].kind, kLightKindPoint);
+    EXPECT_EQ(cache.lights[1].diffuse[0], 0.25f);
+    if (when[0] == 'b') {
+      ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 80, 60, 32, 0), 0);
+      EXPECT_EQ(cache.lightEnabled[0], 0);
+      EXPECT_EQ(cache.lightEnabled[1], 0);
+    }
+  }
+  EXPECT_EQ(Graphics_Light_Delete(point), 0);
+  EXPECT_EQ(Graphics_DrawState_SwitchLighting(0), 0);
 }
 
 }  // namespace
