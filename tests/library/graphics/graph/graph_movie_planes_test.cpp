@@ -205,6 +205,88 @@ TEST_P(MoviePlanesTest, AfterADeviceResetThePlanesAreWrittenAgain) {
   EXPECT_LE(LargestPixelDifference(ReadGraph(graph), expected, false), 2);
 }
 
+// The routes on which a Theora frame goes to the graph as the decoder's
+// own conversion: a movie opened to keep to its frame image, and a device
+// whose shaders cannot turn planes into colour.
+enum class ImageRoute { kNoYuvPlanes, kShaderModelBelow200 };
+
+// On those routes too a device reset leaves the graph blank until the
+// frame is written again: the next update writes the movie's current
+// frame, though the movie does not play and the frame has not changed.
+TEST_P(MoviePlanesTest, AfterADeviceResetTheImageRouteWritesTheFrameAgain) {
+  if (!Start()) return;
+  const std::vector<std::uint8_t> file = movie_test::MakeTheoraFile({});
+  const movie_test::YuvPicture first = movie_test::ReferenceTheoraDecode(file).at(0);
+  const std::vector<std::uint8_t> bytes = movie_test::ExpectedPixels(first);
+  Pixels expected{first.width, first.height, {}};
+  for (std::size_t i = 0; i < bytes.size(); i += 4)
+    expected.data.push_back(Bgra{bytes[i], bytes[i + 1], bytes[i + 2], 255});
+  for (const ImageRoute route : {ImageRoute::kNoYuvPlanes, ImageRoute::kShaderModelBelow200}) {
+    SCOPED_TRACE(route == ImageRoute::kNoYuvPlanes ? "NoYuvPlanes" : "shader model 100");
+    movie_test::ScopedMovieGraphics device;
+    GraphLoadRequest settings;
+    Graphics_GraphLoadRequest_Init(&settings);
+    if (route == ImageRoute::kNoYuvPlanes) {
+      settings.movieOpenOptions.NoYuvPlanes = 1;
+    } else {
+      device.SetShaderModel(100);
+    }
+    const ObjectHandle graph = Graphics_Graph_LoadFromParamsB(&settings, 0, -1, file.data(),
+                                                              static_cast<int>(file.size()), nullptr, 0, 0, 0, 0);
+    ASSERT_GE(graph, 0);
+    Update(graph);
+    ASSERT_EQ(LargestPixelDifference(ReadGraph(graph), expected, false), 0);
+    EXPECT_EQ(MovieOf(graph)->Decoder->YPlaneGraph, -1);
+    ASSERT_EQ(Graphics_Screen_Refresh(), 0);
+    Update(graph);
+    EXPECT_EQ(LargestPixelDifference(ReadGraph(graph), expected, false), 0);
+    EXPECT_EQ(Calls(kFilterRun14), 0);
+    Graphics_Graph_Delete(graph);
+  }
+}
+
+// A paused filter-graph movie gets no new picture from its graph: after a
+// device reset the next update hands the last picture over again, through
+// the planes on a device that turns them into colour and as the
+// renderer's RGB frame on one that cannot.
+TEST_P(MoviePlanesTest, AfterADeviceResetAPausedFilterGraphMovieShowsItsPictureAgain) {
+  if (!Start()) return;
+  win32::RemoveModule("mfreadwrite.dll");
+  test_support::TempDir dir;
+  const std::string path = dir / "movie.avi";
+  ASSERT_TRUE(movie_test::WriteAviMovie(path, {.frames = 6, .withSound = false}));
+  const std::vector<movie_test::DecodedPicture> pictures = movie_test::DecodeMoviePictures(path);
+  ASSERT_EQ(pictures.size(), 6u);
+  test_support::FakeClock clock;
+  for (const bool planes : {true, false}) {
+    SCOPED_TRACE(planes ? "planes" : "RGB frame");
+    movie_test::ScopedMovieGraphics device;
+    if (!planes) device.SetShaderModel(100);
+    const ObjectHandle graph = LoadMovieGraph(path);
+    ASSERT_GE(graph, 0);
+    MovieHandleData* movie = MovieOf(graph);
+    ASSERT_NE(movie, nullptr);
+    ASSERT_NE(movie->DsPlayer, nullptr);
+    ASSERT_EQ(Graphics_GraphMovie_Play(graph, 1, 0), 0);
+    ASSERT_TRUE(test_support::SpinUntil([&] {
+      Update(graph);
+      return movie->NewFrame != 0;
+    }));
+    ASSERT_EQ(Graphics_GraphMovie_Pause(graph, 0), 0);
+    Update(graph);
+    EXPECT_EQ(movie->YPlaneGraph >= 0, planes);
+    const Pixels shown = ReadGraph(graph);
+    if (planes) {
+      EXPECT_LE(LargestPixelDifference(shown, Reference(pictures[0]), false), 2);
+    }
+    ASSERT_EQ(Graphics_Screen_Refresh(), 0);
+    ASSERT_NE(LargestPixelDifference(ReadGraph(graph), shown, false), 0) << "the reset kept the picture";
+    Update(graph);
+    EXPECT_EQ(LargestPixelDifference(ReadGraph(graph), shown, false), 0);
+    Graphics_Graph_Delete(graph);
+  }
+}
+
 // A filter that reads a movie's graph brings the movie's frame up to date
 // first: on the devices the new frame goes in through its planes (a run of
 // the conversion inside the filter's own run), then the filter reads it.
