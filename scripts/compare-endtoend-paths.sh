@@ -46,10 +46,14 @@ for folder in "tests/endtoend/golden-$back_end"/*/; do
     done
     if [ -n "$movie" ]; then
       # "PICTURE: within D of that picture converted at full range"
-      line=$("$compare_movie" "$movie" "tests/endtoend/golden/$name/$file" --within 1 "$picture" 2>&1) || true
+      line=$("$compare_movie" "$movie" "tests/endtoend/golden/$name/$file" --within 0 "$picture" 2>&1) || true
       within=$(echo "$line" | sed -n 's/.*: within \([0-9]*\) of that picture.*/\1/p')
       echo "| $name | $frame | (movie) | | |"
-      movies+=("$name frame $frame: ${within:+within $within of it}${within:-$line}")
+      if [ -n "$within" ]; then
+        movies+=("$name frame $frame: within $within of it")
+      else
+        movies+=("$name frame $frame: $line")
+      fi
       continue
     fi
     # "NAME: E % equal, W % within 2 (B of N pixels beyond)"
@@ -79,7 +83,7 @@ else
 fi
 if [ ${#movies[@]} -gt 0 ]; then
   echo
-  echo "Frames showing a movie, against the software path's picture of it converted again at full range (the check's limit: within 1):"
+  echo "Frames showing a movie, against the software path's picture of it converted again at full range (the check holds them to it exactly):"
   for entry in "${movies[@]}"; do echo "- $entry"; done
 fi
 if [ ${#unneeded[@]} -gt 0 ]; then

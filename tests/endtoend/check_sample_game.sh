@@ -28,8 +28,8 @@
 # them converted as that path converts movies (studio range), exactly; on
 # a hardware path, whose device converts movies at full range, the picture
 # the software path's frame in golden/NAME/ shows, converted again at full
-# range, must lie within 1 per channel of the frame at every pixel. They
-# are not set beside the software path's frame by shares.
+# range, must equal the frame. They are not set beside the software
+# path's frame by shares.
 #
 #   check_sample_game.sh GAME COMPARE_CAPTURE COMPARE_HEARD COMPARE_MOVIE_FRAME SAMPLE_GAME NAME
 set -euo pipefail
@@ -101,8 +101,10 @@ if [ -n "$HEARD_AGAIN" ] && ! "$compare_heard" "$sound" "$HEARD_AGAIN"; then
   failed=1
 fi
 # Frames showing a movie, held to its pictures. The devices' filter works
-# in the same fixed point as the re-conversion and on llvmpipe meets it
-# exactly; 1 leaves a device room to round its texture reads.
+# in the same fixed point as the re-conversion and meets it exactly, as a
+# hardware path's frames meet their own pictures exactly: a difference of
+# 1 is a change (a red factor of 1.43 in place of 1.402 moves the intro's
+# sky by no more than that).
 movie_frames=" "
 for pair in $MOVIE_FRAMES; do
   frame=${pair%%:*}
@@ -111,7 +113,7 @@ for pair in $MOVIE_FRAMES; do
   if [ "$golden_root" = "golden" ]; then
     "$compare_movie" "$sample/Data/${pair#*:}" "$captures/$file" | sed "s|^$captures/|$name/|; s|$sample/Data/||" || failed=1
   else
-    "$compare_movie" "$sample/Data/${pair#*:}" "$here/golden/${GOLDEN:-$name}/$file" --within 1 "$captures/$file" |
+    "$compare_movie" "$sample/Data/${pair#*:}" "$here/golden/${GOLDEN:-$name}/$file" --within 0 "$captures/$file" |
       sed "s|^$here/||; s|^$captures/|$name/|; s|$sample/Data/||" || failed=1
   fi
 done
