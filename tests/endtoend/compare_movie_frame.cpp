@@ -54,9 +54,13 @@ bool Load(const char* path, Picture* picture) {
   return false;
 }
 
-std::uint32_t Clamped(int value) { return static_cast<std::uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
+std::uint32_t Clamped(int value) {
+  return static_cast<std::uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
 
-std::uint32_t Rgb(int red, int green, int blue) { return Clamped(red) << 16 | Clamped(green) << 8 | Clamped(blue); }
+std::uint32_t Rgb(int red, int green, int blue) {
+  return Clamped(red) << 16 | Clamped(green) << 8 | Clamped(blue);
+}
 
 // The software path's conversion of one sample: 14-bit fixed point.
 std::uint32_t StudioRange(int y, int u, int v) {
@@ -166,8 +170,8 @@ int main(int argc, char** argv) {
   const int factor = software.width / first.pictureWidth;
   if (factor < 1 || software.width != factor * first.pictureWidth ||
       software.height != factor * first.pictureHeight) {
-    std::fprintf(stderr, "%s (%d x %d) is no whole magnification of the movie's %d x %d pictures\n", softwarePath,
-                 software.width, software.height, first.pictureWidth, first.pictureHeight);
+    std::fprintf(stderr, "%s (%d x %d) is no whole magnification of the movie's %d x %d pictures\n",
+                 softwarePath, software.width, software.height, first.pictureWidth, first.pictureHeight);
     return 1;
   }
   std::size_t shown = pictures.size();
@@ -190,16 +194,17 @@ int main(int argc, char** argv) {
   if (!Load(hardwarePath, &hardware)) return 2;
   const Picture reference = Converted(pictures[shown], factor, &FullRange);
   if (hardware.width != reference.width || hardware.height != reference.height) {
-    std::fprintf(stderr, "%s is %d x %d, the movie's picture magnified %d x %d\n", hardwarePath, hardware.width,
-                 hardware.height, reference.width, reference.height);
+    std::fprintf(stderr, "%s is %d x %d, the movie's picture magnified %d x %d\n", hardwarePath,
+                 hardware.width, hardware.height, reference.width, reference.height);
     return 1;
   }
   const Distance d = Measure(hardware, reference, within);
   std::printf("%s: within %d of that picture converted at full range\n", hardwarePath, d.largest);
   if (d.beyond == 0) return 0;
-  std::fprintf(stderr,
-               "%s differs from picture %zu of %s converted at full range by up to %d in a channel, more than "
-               "%d in %zu pixels\n",
-               hardwarePath, shown, moviePath, d.largest, within, d.beyond);
+  std::fprintf(
+      stderr,
+      "%s differs from picture %zu of %s converted at full range by up to %d in a channel, more than "
+      "%d in %zu pixels\n",
+      hardwarePath, shown, moviePath, d.largest, within, d.beyond);
   return 1;
 }

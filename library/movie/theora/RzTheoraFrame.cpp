@@ -81,44 +81,41 @@ void ConvertAnyChroma(const TheoraStockFrame* frame, int pictureX, int pictureY,
 // block covers it, blocks measured against the region; the conversion
 // into the frame image takes the sample at the pixel's own place in the
 // coded frame, (offset + p) x chroma size / luma size. Where a region of
-// half the chroma covers the same pixels (an even offset and an even
-// length), the plane is that region of the stocked chroma; otherwise (an
-// odd offset or length on a halved axis) the plane holds one sample per
-// pixel along the axis, each the one the conversion takes.
+// the stocked chroma covers the same pixels (a full-size axis, or a halved
+// one at an even offset and of an even length) the plane is that region;
+// otherwise it holds one sample per pixel along the axis, each the one the
+// conversion takes.
 struct ChromaAxis {
-  int first;
-  int count;
-  bool spread;
   int offset;
   int lumaSize;
   int chromaSize;
-  int SampleOf(int p) const {
-    return static_cast<int>(static_cast<std::int64_t>(offset + p) * chromaSize / lumaSize);
+  // Samples the plane holds along the axis.
+  int count;
+  // One sample per pixel, rather than a region of the stocked plane.
+  bool spread;
+
+  // The stocked plane's sample at position i of the plane graph.
+  int Sample(int i) const {
+    if (spread) return static_cast<int>(static_cast<std::int64_t>(offset + i) * chromaSize / lumaSize);
+    return (chromaSize == lumaSize ? offset : offset / 2) + i;
   }
 };
 
 ChromaAxis ChromaAxisOf(int offset, int length, int lumaSize, int chromaSize) {
-  ChromaAxis axis{0, length, true, offset, lumaSize, chromaSize};
-  if (chromaSize == lumaSize) {
-    axis.first = offset;
-    axis.spread = false;
-  } else if (chromaSize * 2 == lumaSize && offset % 2 == 0 && length % 2 == 0) {
-    axis.first = offset / 2;
-    axis.count = length / 2;
-    axis.spread = false;
-  }
-  return axis;
+  if (chromaSize == lumaSize) return {offset, lumaSize, chromaSize, length, false};
+  if (chromaSize * 2 == lumaSize && offset % 2 == 0 && length % 2 == 0)
+    return {offset, lumaSize, chromaSize, length / 2, false};
+  return {offset, lumaSize, chromaSize, length, true};
 }
 
-// The chroma pairs of the region, packed, `across.count` to a row.
+// The region's chroma pairs, packed, `across.count` to a row.
 void SpreadChroma(const TheoraStockFrame* frame, const ChromaAxis& across, const ChromaAxis& down,
                   std::uint8_t* out) {
   for (int y = 0; y < down.count; ++y) {
-    const int row = down.spread ? down.SampleOf(y) : down.first + y;
-    const std::uint8_t* from = frame->chroma + static_cast<std::ptrdiff_t>(row) * frame->chromaPitch;
+    const std::uint8_t* row =
+        frame->chroma + static_cast<std::ptrdiff_t>(down.Sample(y)) * frame->chromaPitch;
     for (int x = 0; x < across.count; ++x, out += 2) {
-      const std::uint8_t* pair = from + static_cast<std::ptrdiff_t>(across.spread ? across.SampleOf(x)
-                                                                                   : across.first + x) * 2;
+      const std::uint8_t* pair = row + static_cast<std::ptrdiff_t>(across.Sample(x)) * 2;
       out[0] = pair[0];
       out[1] = pair[1];
     }
@@ -152,9 +149,9 @@ int Theora_WritePlanes(const TheoraStockFrame* frame, int pictureX, int pictureY
   const MoviePlane luma{frame->luma + static_cast<std::ptrdiff_t>(pictureY) * frame->lumaPitch + pictureX,
                         width, height, frame->lumaPitch, 1};
   if (!across.spread && !down.spread) {
-    const MoviePlane chroma{
-        frame->chroma + static_cast<std::ptrdiff_t>(down.first) * frame->chromaPitch + across.first * 2,
-        across.count, down.count, frame->chromaPitch, 2};
+    const MoviePlane chroma{frame->chroma + static_cast<std::ptrdiff_t>(down.Sample(0)) * frame->chromaPitch +
+                                across.Sample(0) * 2,
+                            across.count, down.count, frame->chromaPitch, 2};
     return Movie_WritePlaneGraphs(yGraph, uvGraph, luma, chroma, async);
   }
   std::vector<std::uint8_t> pairs(static_cast<std::size_t>(across.count) * down.count * 2);

@@ -69,8 +69,8 @@ bool ConvertPlanesToFrameImage(MovieHandleData* movie, MovieDsPlayer* player) {
   image.height = height;
   image.pitch = width * 4;
   image.pixels = player->Frame.data();
-  MovieFrame_PlanesToRgb(luma.pixels, luma.pitch, chroma.pixels, chroma.pitch, chroma.width, chroma.height, width,
-                         height, &image);
+  MovieFrame_PlanesToRgb(luma.pixels, luma.pitch, chroma.pixels, chroma.pitch, chroma.width, chroma.height,
+                         width, height, &image);
   return true;
 }
 
@@ -90,8 +90,8 @@ void Movie_Win_HandOverFrame(MovieHandleData* movie) {
   }
   if (taken == MovieDsTaken::None) return;
   if (taken == MovieDsTaken::Planes &&
-      Movie_WritePlaneGraphs(&movie->YPlaneGraph, &movie->UVPlaneGraph, player->TakenLuma, player->TakenChroma,
-                             0) < 0 &&
+      Movie_WritePlaneGraphs(&movie->YPlaneGraph, &movie->UVPlaneGraph, player->TakenLuma,
+                             player->TakenChroma, 0) < 0 &&
       !ConvertPlanesToFrameImage(movie, player)) {
     return;
   }

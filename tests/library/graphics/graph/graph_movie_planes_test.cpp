@@ -175,8 +175,8 @@ TEST_P(MoviePlanesTest, TheoraPlanesHoldThePictureRegion) {
     ASSERT_EQ(Graphics_Graph_QuerySize(decoder->UVPlaneGraph, &w, &h), 0);
     EXPECT_EQ(w, r.uvWidth);
     EXPECT_EQ(h, r.uvHeight);
-    EXPECT_LE(LargestPixelDifference(ReadGraph(graph), RegionReference(pictures[0], r.x, r.y, r.width, r.height),
-                                     false),
+    EXPECT_LE(LargestPixelDifference(ReadGraph(graph),
+                                     RegionReference(pictures[0], r.x, r.y, r.width, r.height), false),
               2);
     EXPECT_EQ(Calls(kFilterRun14), runs + 1);
     Graphics_Graph_Delete(graph);
@@ -231,8 +231,8 @@ TEST_P(MoviePlanesTest, AfterADeviceResetTheImageRouteWritesTheFrameAgain) {
     } else {
       device.SetShaderModel(100);
     }
-    const ObjectHandle graph = Graphics_Graph_LoadFromParamsB(&settings, 0, -1, file.data(),
-                                                              static_cast<int>(file.size()), nullptr, 0, 0, 0, 0);
+    const ObjectHandle graph = Graphics_Graph_LoadFromParamsB(
+        &settings, 0, -1, file.data(), static_cast<int>(file.size()), nullptr, 0, 0, 0, 0);
     ASSERT_GE(graph, 0);
     Update(graph);
     ASSERT_EQ(LargestPixelDifference(ReadGraph(graph), expected, false), 0);
