@@ -31,7 +31,7 @@ case "$back_end" in
   *) echo "The back end is software, d3d11 or d3d9, not $back_end." >&2; exit 2 ;;
 esac
 cmake --preset checked >/dev/null
-cmake --build --preset checked --target Game compare_capture
+cmake --build --preset checked --target Game compare_capture compare_movie_frame
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for file in tests/endtoend/scenarios/*.sh; do names+=("$(basename "$file" .sh)"); done

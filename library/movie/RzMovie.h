@@ -150,8 +150,10 @@ int Movie_SetFrameCallback(ObjectHandle movie, MovieFrameCallback callback, std:
 MovieHandleData* Movie_GetHandleRecord(ObjectHandle movie);
 // Copies the open options the graph loads use into `options`; returns it.
 MovieOpenOptions* Movie_GetOpenOptions(MovieOpenOptions* options);
-// The device went: a Theora decoder's frame surface, and the contents of
-// the movie's plane graphs, are made again at the next frame update.
+// The device went, and with it the contents of the movie's graph and
+// plane graphs: the next frame update writes the current frame into them
+// again (a Theora decoder's frame surface is made again too), also while
+// the movie is paused.
 int Movie_InvalidateSurface(ObjectHandle movie);
 // Window deactivation and activation: every live movie stopped with keep,
 // then resumed. -1 when the type is not registered.

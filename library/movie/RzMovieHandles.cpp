@@ -129,6 +129,9 @@ MovieOpenOptions* Movie_GetOpenOptions(MovieOpenOptions* options) {
 int Movie_InvalidateSurface(ObjectHandle movie) {
   MovieHandleData* record = Movie_Lookup(movie);
   if (record == nullptr) return -1;
+  // The graph's texture went with the old device: the next frame callback
+  // writes the current frame again even when the frame has not changed.
+  record->FrameDelivered = 0;
   if (record->IsTheora != 0) {
     if (record->Decoder != nullptr) Theora_InvalidateSurface(record->Decoder);
   } else {

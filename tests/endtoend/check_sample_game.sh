@@ -21,14 +21,25 @@
 # golden-BACK_END/NAME/floors.txt gives that frame a lower floor (lines
 # "FRAME PER_CENT REASON").
 #
-#   check_sample_game.sh GAME COMPARE_CAPTURE COMPARE_HEARD SAMPLE_GAME NAME
+# A scenario that sets MOVIE_FRAMES="FRAME:FILE ..." names frames that show
+# a movie of the game (FILE under its Data folder) filling the screen. They
+# are held to the movie's own pictures as libtheora decodes them
+# (compare_movie_frame): on the software path the frame must be one of
+# them converted as that path converts movies (studio range), exactly; on
+# a hardware path, whose device converts movies at full range, the picture
+# the software path's frame in golden/NAME/ shows, converted again at full
+# range, must equal the frame. They are not set beside the software
+# path's frame by shares.
+#
+#   check_sample_game.sh GAME COMPARE_CAPTURE COMPARE_HEARD COMPARE_MOVIE_FRAME SAMPLE_GAME NAME
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 game=$1
 compare=$2
 compare_heard=$3
-sample=$4
-name=$5
+compare_movie=$4
+sample=$5
+name=$6
 scenario="$here/scenarios/$name.sh"
 GOLDEN=""
 LOGGED=""
@@ -36,6 +47,7 @@ SCROLLS_ALONG=""
 NEAR_FRAMES=""
 NEAR_WITHIN=0
 HEARD_AGAIN=""
+MOVIE_FRAMES=""
 golden_root="golden"
 # shellcheck disable=SC1090  # one of the scenarios
 source "$scenario"
@@ -88,10 +100,28 @@ done
 if [ -n "$HEARD_AGAIN" ] && ! "$compare_heard" "$sound" "$HEARD_AGAIN"; then
   failed=1
 fi
+# Frames showing a movie, held to its pictures. The devices' filter works
+# in the same fixed point as the re-conversion and meets it exactly, as a
+# hardware path's frames meet their own pictures exactly: a difference of
+# 1 is a change (a red factor of 1.43 in place of 1.402 moves the intro's
+# sky by no more than that).
+movie_frames=" "
+for pair in $MOVIE_FRAMES; do
+  frame=${pair%%:*}
+  movie_frames+="$frame "
+  file=$(printf 'frame-%05d.png' "$frame")
+  if [ "$golden_root" = "golden" ]; then
+    "$compare_movie" "$sample/Data/${pair#*:}" "$captures/$file" | sed "s|^$captures/|$name/|; s|$sample/Data/||" || failed=1
+  else
+    "$compare_movie" "$sample/Data/${pair#*:}" "$here/golden/${GOLDEN:-$name}/$file" --within 0 "$captures/$file" |
+      sed "s|^$here/||; s|^$captures/|$name/|; s|$sample/Data/||" || failed=1
+  fi
+done
 # The same frames on the software path: close, though rarely equal.
 if [ "$golden_root" != "golden" ]; then
   pairs=()
   for frame in ${CAPTURES//,/ }; do
+    [[ "$movie_frames" == *" $frame "* ]] && continue
     file=$(printf 'frame-%05d.png' "$frame")
     floor=""
     if [ -f "$golden/floors.txt" ]; then floor=$(awk -v frame="$frame" '$1 == frame { print $2 }' "$golden/floors.txt"); fi

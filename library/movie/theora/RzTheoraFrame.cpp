@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/movie/RzMovieGraphics.h"
@@ -75,6 +76,52 @@ void ConvertAnyChroma(const TheoraStockFrame* frame, int pictureX, int pictureY,
   }
 }
 
+// Which chroma samples the plane graph holds along one axis of the
+// picture region. The device's filter gives each pixel the sample whose
+// block covers it, blocks measured against the region; the conversion
+// into the frame image takes the sample at the pixel's own place in the
+// coded frame, (offset + p) x chroma size / luma size. Where a region of
+// the stocked chroma covers the same pixels (a full-size axis, or a halved
+// one at an even offset and of an even length) the plane is that region;
+// otherwise it holds one sample per pixel along the axis, each the one the
+// conversion takes.
+struct ChromaAxis {
+  int offset;
+  int lumaSize;
+  int chromaSize;
+  // Samples the plane holds along the axis.
+  int count;
+  // One sample per pixel, rather than a region of the stocked plane.
+  bool spread;
+
+  // The stocked plane's sample at position i of the plane graph.
+  int Sample(int i) const {
+    if (spread) return static_cast<int>(static_cast<std::int64_t>(offset + i) * chromaSize / lumaSize);
+    return (chromaSize == lumaSize ? offset : offset / 2) + i;
+  }
+};
+
+ChromaAxis ChromaAxisOf(int offset, int length, int lumaSize, int chromaSize) {
+  if (chromaSize == lumaSize) return {offset, lumaSize, chromaSize, length, false};
+  if (chromaSize * 2 == lumaSize && offset % 2 == 0 && length % 2 == 0)
+    return {offset, lumaSize, chromaSize, length / 2, false};
+  return {offset, lumaSize, chromaSize, length, true};
+}
+
+// The region's chroma pairs, packed, `across.count` to a row.
+void SpreadChroma(const TheoraStockFrame* frame, const ChromaAxis& across, const ChromaAxis& down,
+                  std::uint8_t* out) {
+  for (int y = 0; y < down.count; ++y) {
+    const std::uint8_t* row =
+        frame->chroma + static_cast<std::ptrdiff_t>(down.Sample(y)) * frame->chromaPitch;
+    for (int x = 0; x < across.count; ++x, out += 2) {
+      const std::uint8_t* pair = row + static_cast<std::ptrdiff_t>(across.Sample(x)) * 2;
+      out[0] = pair[0];
+      out[1] = pair[1];
+    }
+  }
+}
+
 }  // namespace
 
 void Theora_ConvertFrame(const TheoraStockFrame* frame, int pictureX, int pictureY, BaseImage* image) {
@@ -96,24 +143,20 @@ int Theora_WritePlanes(const TheoraStockFrame* frame, int pictureX, int pictureY
   if (pictureX < 0 || pictureY < 0 || frame->lumaWidth <= 0 || frame->lumaHeight <= 0) return -1;
   width = std::min(width, frame->lumaWidth - pictureX);
   height = std::min(height, frame->lumaHeight - pictureY);
-  // The chroma of the picture region, at the chroma plane's own scale (a
-  // half for 4:2:0); an odd offset starts at the pair that covers it.
-  const int chromaX =
-      static_cast<int>(static_cast<std::int64_t>(pictureX) * frame->chromaWidth / frame->lumaWidth);
-  const int chromaY =
-      static_cast<int>(static_cast<std::int64_t>(pictureY) * frame->chromaHeight / frame->lumaHeight);
-  const int chromaWidth =
-      std::min(static_cast<int>(static_cast<std::int64_t>(width) * frame->chromaWidth / frame->lumaWidth),
-               frame->chromaWidth - chromaX);
-  const int chromaHeight =
-      std::min(static_cast<int>(static_cast<std::int64_t>(height) * frame->chromaHeight / frame->lumaHeight),
-               frame->chromaHeight - chromaY);
-  if (width <= 0 || height <= 0 || chromaWidth <= 0 || chromaHeight <= 0) return -1;
+  if (width <= 0 || height <= 0 || frame->chromaWidth <= 0 || frame->chromaHeight <= 0) return -1;
+  const ChromaAxis across = ChromaAxisOf(pictureX, width, frame->lumaWidth, frame->chromaWidth);
+  const ChromaAxis down = ChromaAxisOf(pictureY, height, frame->lumaHeight, frame->chromaHeight);
   const MoviePlane luma{frame->luma + static_cast<std::ptrdiff_t>(pictureY) * frame->lumaPitch + pictureX,
                         width, height, frame->lumaPitch, 1};
-  const MoviePlane chroma{
-      frame->chroma + static_cast<std::ptrdiff_t>(chromaY) * frame->chromaPitch + chromaX * 2, chromaWidth,
-      chromaHeight, frame->chromaPitch, 2};
+  if (!across.spread && !down.spread) {
+    const MoviePlane chroma{frame->chroma + static_cast<std::ptrdiff_t>(down.Sample(0)) * frame->chromaPitch +
+                                across.Sample(0) * 2,
+                            across.count, down.count, frame->chromaPitch, 2};
+    return Movie_WritePlaneGraphs(yGraph, uvGraph, luma, chroma, async);
+  }
+  std::vector<std::uint8_t> pairs(static_cast<std::size_t>(across.count) * down.count * 2);
+  SpreadChroma(frame, across, down, pairs.data());
+  const MoviePlane chroma{pairs.data(), across.count, down.count, across.count * 2, 2};
   return Movie_WritePlaneGraphs(yGraph, uvGraph, luma, chroma, async);
 }
 

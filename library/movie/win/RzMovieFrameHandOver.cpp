@@ -3,7 +3,10 @@
 // into buffers of the player's own, so the callback and every later draw
 // read memory the streaming thread never writes and a media-type change
 // never frees. A frame the filter keeps as planes goes on into the
-// movie's plane graphs, which the device turns into colour.
+// movie's plane graphs, which the device turns into colour. A graph that
+// lost its frame with the old device at a reset gets the last frame taken
+// again at the next update, also while the movie is paused and no new
+// frame comes.
 
 #include "library/image/convert/RzMovieFrame.h"
 #include "library/movie/RzMovieGraphics.h"
@@ -15,38 +18,29 @@ namespace RuZiv {
 
 namespace {
 
-enum class Taken { None, Rgb, Planes };
-
-// The planes of the taken frame, in the player's buffers.
-struct TakenPlanes {
-  MoviePlane luma;
-  MoviePlane chroma;
-};
-
 void CopyOut(const std::uint8_t* from, std::size_t bytes, std::vector<std::uint8_t>* to) {
   to->assign(from, from + bytes);
 }
 
-Taken TakeFrame(MovieHandleData* movie, MovieFrameRenderer* renderer, MovieDsPlayer* player,
-                TakenPlanes* planes) {
+MovieDsTaken TakeFrame(MovieHandleData* movie, MovieFrameRenderer* renderer, MovieDsPlayer* player) {
   std::lock_guard<std::mutex> lock(renderer->Lock);
-  if (renderer->FrameReady == 0) return Taken::None;
+  if (renderer->FrameReady == 0) return MovieDsTaken::None;
   movie->NewFrame = 1;
   renderer->FrameReady = 0;
   // Without a callback the frame is not taken.
-  if (movie->FrameCallback == nullptr) return Taken::None;
+  if (movie->FrameCallback == nullptr) return MovieDsTaken::None;
   if (renderer->PlaneBuffer != nullptr) {
     const std::size_t luma = static_cast<std::size_t>(renderer->LumaPitch) * renderer->LumaHeight;
     CopyOut(renderer->PlaneBuffer, luma, &player->LumaPlane);
     CopyOut(renderer->ChromaPlane, static_cast<std::size_t>(renderer->ChromaPitch) * renderer->ChromaHeight,
             &player->ChromaPlane);
-    planes->luma = {player->LumaPlane.data(), renderer->LumaWidth, renderer->LumaHeight, renderer->LumaPitch,
-                    1};
-    planes->chroma = {player->ChromaPlane.data(), renderer->ChromaWidth, renderer->ChromaHeight,
-                      renderer->ChromaPitch, 2};
-    return Taken::Planes;
+    player->TakenLuma = {player->LumaPlane.data(), renderer->LumaWidth, renderer->LumaHeight,
+                         renderer->LumaPitch, 1};
+    player->TakenChroma = {player->ChromaPlane.data(), renderer->ChromaWidth, renderer->ChromaHeight,
+                           renderer->ChromaPitch, 2};
+    return MovieDsTaken::Planes;
   }
-  if (renderer->FrameBuffer == nullptr) return Taken::None;
+  if (renderer->FrameBuffer == nullptr) return MovieDsTaken::None;
   CopyOut(renderer->FrameBuffer, static_cast<std::size_t>(renderer->FramePitch) * renderer->FrameHeight,
           &player->Frame);
   BaseImage& image = movie->WinFrameImage;
@@ -55,16 +49,18 @@ Taken TakeFrame(MovieHandleData* movie, MovieFrameRenderer* renderer, MovieDsPla
   image.pitch = renderer->FramePitch;
   image.pixels = player->Frame.data();
   MovieFrameKind_InitFormat(renderer->FrameKind, movie->AlphaFrameFormat, renderer->Palette, &image.format);
-  return Taken::Rgb;
+  return MovieDsTaken::Rgb;
 }
 
 // The filter makes its RGB frame from the first picture only while it
 // keeps planes, so planes the plane graphs cannot take are converted here
 // into the frame image: the callback never gets an old frame. False when
 // not even that can be done.
-bool ConvertPlanesToFrameImage(MovieHandleData* movie, MovieDsPlayer* player, const TakenPlanes& planes) {
-  const int width = planes.luma.width;
-  const int height = planes.luma.height;
+bool ConvertPlanesToFrameImage(MovieHandleData* movie, MovieDsPlayer* player) {
+  const MoviePlane& luma = player->TakenLuma;
+  const MoviePlane& chroma = player->TakenChroma;
+  const int width = luma.width;
+  const int height = luma.height;
   if (width <= 0 || height <= 0) return false;
   player->Frame.assign(static_cast<std::size_t>(width) * 4 * height, 0);
   BaseImage& image = movie->WinFrameImage;
@@ -73,8 +69,8 @@ bool ConvertPlanesToFrameImage(MovieHandleData* movie, MovieDsPlayer* player, co
   image.height = height;
   image.pitch = width * 4;
   image.pixels = player->Frame.data();
-  MovieFrame_PlanesToRgb(planes.luma.pixels, planes.luma.pitch, planes.chroma.pixels, planes.chroma.pitch,
-                         planes.chroma.width, planes.chroma.height, width, height, &image);
+  MovieFrame_PlanesToRgb(luma.pixels, luma.pitch, chroma.pixels, chroma.pitch, chroma.width, chroma.height,
+                         width, height, &image);
   return true;
 }
 
@@ -83,17 +79,26 @@ bool ConvertPlanesToFrameImage(MovieHandleData* movie, MovieDsPlayer* player, co
 void Movie_Win_HandOverFrame(MovieHandleData* movie) {
   MovieDsPlayer* player = movie->DsPlayer;
   if (player == nullptr || player->Renderer == nullptr) return;
-  TakenPlanes planes{};
-  const Taken taken = TakeFrame(movie, player->Renderer, player, &planes);
-  if (taken == Taken::None) return;
-  if (taken == Taken::Planes &&
-      Movie_WritePlaneGraphs(&movie->YPlaneGraph, &movie->UVPlaneGraph, planes.luma, planes.chroma, 0) < 0 &&
-      !ConvertPlanesToFrameImage(movie, player, planes)) {
+  MovieDsTaken taken = TakeFrame(movie, player->Renderer, player);
+  if (taken != MovieDsTaken::None) {
+    player->LastTaken = taken;
+  } else if (movie->FrameDelivered == 0 && movie->FrameCallback != nullptr) {
+    // The graph no longer holds the frame it was given (the device that
+    // held it was reset): the last frame taken, still in the player's
+    // buffers, goes in again.
+    taken = player->LastTaken;
+  }
+  if (taken == MovieDsTaken::None) return;
+  if (taken == MovieDsTaken::Planes &&
+      Movie_WritePlaneGraphs(&movie->YPlaneGraph, &movie->UVPlaneGraph, player->TakenLuma,
+                             player->TakenChroma, 0) < 0 &&
+      !ConvertPlanesToFrameImage(movie, player)) {
     return;
   }
   movie->WinFrameImageBorrowed = 1;
   movie->FrameImage = &movie->WinFrameImage;
   movie->FrameCallback(movie, movie->FrameCallbackUser);
+  movie->FrameDelivered = 1;
 }
 
 }  // namespace RuZiv

@@ -31,8 +31,8 @@ int Movie_Win_GetTotalFrames(MovieHandleData* movie);
 int Movie_Win_GetPosition(MovieHandleData* movie);
 std::int64_t Movie_Win_GetFrameDurationUs(MovieHandleData* movie);
 int Movie_Win_UpdateFrame(MovieHandleData* movie, int flag);
-// The device went, and the plane graphs' contents with it: they are
-// written again at the next update. 0.
+// The device went, and the graphs' contents with it: they are written
+// again at the next update. 0.
 int Movie_Win_InvalidateSurface(MovieHandleData* movie);
 // Gives up everything the players hold for the movie. 0.
 int Movie_Win_ReleaseObjects(MovieHandleData* movie);

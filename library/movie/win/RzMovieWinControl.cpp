@@ -109,8 +109,9 @@ int Movie_Win_GetPosition(MovieHandleData* movie) {
 
 std::int64_t Movie_Win_GetFrameDurationUs(MovieHandleData* movie) { return movie->WinFrameDuration / 10; }
 
-// A filter-graph movie writes its planes again with the next picture the
-// graph delivers.
+// A source-reader movie writes its planes again at the next update; a
+// filter-graph movie hands its last frame over again then (the movie's
+// FrameDelivered, cleared by the caller).
 int Movie_Win_InvalidateSurface(MovieHandleData* movie) {
   if (movie->MfPlayer != nullptr) Movie_WinMf_InvalidatePlanes(movie);
   return 0;

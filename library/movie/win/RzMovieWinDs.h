@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "library/movie/RzMovie.h"
+#include "library/movie/RzMovieGraphics.h"
 #include "platform/dshow/dshow.h"
 
 namespace RuZiv {
 
 class MovieFrameRenderer;
+
+// The form in which the last frame was taken from the renderer.
+enum class MovieDsTaken { None, Rgb, Planes };
 
 struct MovieDsPlayer {
   // One reference each, null when none.
@@ -31,6 +35,11 @@ struct MovieDsPlayer {
   std::vector<std::uint8_t> Frame;
   std::vector<std::uint8_t> LumaPlane;
   std::vector<std::uint8_t> ChromaPlane;
+  // The last frame taken: its form, and as planes the two planes in the
+  // buffers above, so that it can be handed over again.
+  MovieDsTaken LastTaken = MovieDsTaken::None;
+  MoviePlane TakenLuma{};
+  MoviePlane TakenChroma{};
 };
 
 // 0 when the file plays through a filter graph (DsPlayer is set then), -1

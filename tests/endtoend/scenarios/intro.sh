@@ -12,6 +12,9 @@ GAME_ARGS=""
 FRAMES=45
 KEYS="7:Return,20:Return"
 CAPTURES="5,15,40"
+# Frame 5 is the movie alone, magnified twice: held to the movie's own
+# pictures (check_sample_game.sh).
+MOVIE_FRAMES="5:Picture/Intro.ogv"
 RECORDED="recorded-values.txt"
 # Seconds the whole run may take before it counts as hung.
 TIME_LIMIT=${ENDTOEND_TIME_LIMIT:-120}

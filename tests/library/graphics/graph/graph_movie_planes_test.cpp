@@ -118,52 +118,69 @@ class MoviePlanesTest : public FilterSystemTest,
   }
 };
 
-// The picture region of a decoded coded frame, as packed planes.
-struct PictureRegion {
+// What the graph shows of a picture region of a decoded coded frame:
+// each pixel converted by the filter's definition from its luma and the
+// chroma pair at its own place in the coded frame, ((x0 + x) / 2,
+// (y0 + y) / 2), as the conversion into the frame image takes it. The
+// region is handed to the reference with one pair per pixel.
+Pixels RegionReference(const movie_test::YuvPicture& p, int x0, int y0, int width, int height) {
   std::vector<std::uint8_t> y, u, v;
-  MoviePlanes planes;
-};
-PictureRegion RegionOf(const movie_test::YuvPicture& p, int x0, int y0, int width, int height) {
-  PictureRegion r;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = p.y.data() + (y0 + y) * p.width + x0;
-    r.y.insert(r.y.end(), row, row + width);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      y.push_back(p.y[(y0 + row) * p.width + x0 + column]);
+      const int pair = (y0 + row) / 2 * p.chromaWidth + (x0 + column) / 2;
+      u.push_back(p.u[pair]);
+      v.push_back(p.v[pair]);
+    }
   }
-  for (int y = 0; y < height / 2; ++y) {
-    const int at = (y0 / 2 + y) * p.chromaWidth + x0 / 2;
-    r.u.insert(r.u.end(), p.u.begin() + at, p.u.begin() + at + width / 2);
-    r.v.insert(r.v.end(), p.v.begin() + at, p.v.begin() + at + width / 2);
-  }
-  r.planes = {width, height, width / 2, height / 2, r.y.data(), r.u.data(), r.v.data()};
-  return r;
+  return MoviePlaneFilterReference({width, height, width, height, y.data(), u.data(), v.data()}, false);
 }
 
 // A Theora movie whose picture lies inside a larger coded frame: the plane
-// graphs hold the picture region alone, so the graph shows the picture.
+// graphs hold the picture region alone, so the graph shows the picture,
+// each pixel with the chroma that covers it in the coded frame, also where
+// the region starts or ends halfway through a chroma block.
 TEST_P(MoviePlanesTest, TheoraPlanesHoldThePictureRegion) {
   if (!Start()) return;
-  const movie_test::TheoraFileOptions options{
-      .width = 40, .height = 24, .pictureX = 6, .pictureY = 4, .frames = 3};
-  const std::vector<std::uint8_t> file = movie_test::MakeTheoraFile(options);
-  const std::vector<movie_test::YuvPicture> pictures = movie_test::ReferenceTheoraDecode(file);
-  ASSERT_EQ(pictures.size(), 3u);
-  ASSERT_EQ(pictures[0].width, 48);
-  const ObjectHandle graph = LoadMovieGraph(file);
-  ASSERT_GE(graph, 0);
-  Update(graph);
-  const TheoraDecoder* decoder = MovieOf(graph)->Decoder;
-  int w = 0;
-  int h = 0;
-  ASSERT_EQ(Graphics_Graph_QuerySize(decoder->YPlaneGraph, &w, &h), 0);
-  EXPECT_EQ(w, 40);
-  EXPECT_EQ(h, 24);
-  ASSERT_EQ(Graphics_Graph_QuerySize(decoder->UVPlaneGraph, &w, &h), 0);
-  EXPECT_EQ(w, 20);
-  EXPECT_EQ(h, 12);
-  const PictureRegion region = RegionOf(pictures[0], 6, 4, 40, 24);
-  EXPECT_LE(LargestPixelDifference(ReadGraph(graph), MoviePlaneFilterReference(region.planes, false), false),
-            2);
-  EXPECT_EQ(Calls(kFilterRun14), 1);
+  struct Region {
+    int x, y, width, height;
+    int uvWidth, uvHeight;
+  };
+  const Region regions[] = {
+      {6, 4, 40, 24, 20, 12},  // even: the stocked chroma's own region
+      {5, 3, 40, 24, 40, 24},  // odd both ways
+      {7, 4, 40, 24, 40, 12},  // odd across only
+      {6, 5, 40, 24, 20, 24},  // odd down only
+      {6, 4, 39, 23, 39, 23},  // even offsets, odd size
+  };
+  for (const Region& r : regions) {
+    SCOPED_TRACE(testing::Message() << "picture at (" << r.x << ", " << r.y << "), " << r.width << " x "
+                                    << r.height);
+    const movie_test::TheoraFileOptions options{
+        .width = r.width, .height = r.height, .pictureX = r.x, .pictureY = r.y, .frames = 3};
+    const std::vector<std::uint8_t> file = movie_test::MakeTheoraFile(options);
+    const std::vector<movie_test::YuvPicture> pictures = movie_test::ReferenceTheoraDecode(file);
+    ASSERT_EQ(pictures.size(), 3u);
+    ASSERT_EQ(pictures[0].width, 48);
+    const int runs = Calls(kFilterRun14);
+    const ObjectHandle graph = LoadMovieGraph(file);
+    ASSERT_GE(graph, 0);
+    Update(graph);
+    const TheoraDecoder* decoder = MovieOf(graph)->Decoder;
+    int w = 0;
+    int h = 0;
+    ASSERT_EQ(Graphics_Graph_QuerySize(decoder->YPlaneGraph, &w, &h), 0);
+    EXPECT_EQ(w, r.width);
+    EXPECT_EQ(h, r.height);
+    ASSERT_EQ(Graphics_Graph_QuerySize(decoder->UVPlaneGraph, &w, &h), 0);
+    EXPECT_EQ(w, r.uvWidth);
+    EXPECT_EQ(h, r.uvHeight);
+    EXPECT_LE(LargestPixelDifference(ReadGraph(graph),
+                                     RegionReference(pictures[0], r.x, r.y, r.width, r.height), false),
+              2);
+    EXPECT_EQ(Calls(kFilterRun14), runs + 1);
+    Graphics_Graph_Delete(graph);
+  }
 }
 
 // A device reset makes the graphs' textures again, blank: the planes are
@@ -186,6 +203,88 @@ TEST_P(MoviePlanesTest, AfterADeviceResetThePlanesAreWrittenAgain) {
   Update(graph);
   EXPECT_EQ(Calls(kFilterRun14), runs + 1);
   EXPECT_LE(LargestPixelDifference(ReadGraph(graph), expected, false), 2);
+}
+
+// The routes on which a Theora frame goes to the graph as the decoder's
+// own conversion: a movie opened to keep to its frame image, and a device
+// whose shaders cannot turn planes into colour.
+enum class ImageRoute { kNoYuvPlanes, kShaderModelBelow200 };
+
+// On those routes too a device reset leaves the graph blank until the
+// frame is written again: the next update writes the movie's current
+// frame, though the movie does not play and the frame has not changed.
+TEST_P(MoviePlanesTest, AfterADeviceResetTheImageRouteWritesTheFrameAgain) {
+  if (!Start()) return;
+  const std::vector<std::uint8_t> file = movie_test::MakeTheoraFile({});
+  const movie_test::YuvPicture first = movie_test::ReferenceTheoraDecode(file).at(0);
+  const std::vector<std::uint8_t> bytes = movie_test::ExpectedPixels(first);
+  Pixels expected{first.width, first.height, {}};
+  for (std::size_t i = 0; i < bytes.size(); i += 4)
+    expected.data.push_back(Bgra{bytes[i], bytes[i + 1], bytes[i + 2], 255});
+  for (const ImageRoute route : {ImageRoute::kNoYuvPlanes, ImageRoute::kShaderModelBelow200}) {
+    SCOPED_TRACE(route == ImageRoute::kNoYuvPlanes ? "NoYuvPlanes" : "shader model 100");
+    movie_test::ScopedMovieGraphics device;
+    GraphLoadRequest settings;
+    Graphics_GraphLoadRequest_Init(&settings);
+    if (route == ImageRoute::kNoYuvPlanes) {
+      settings.movieOpenOptions.NoYuvPlanes = 1;
+    } else {
+      device.SetShaderModel(100);
+    }
+    const ObjectHandle graph = Graphics_Graph_LoadFromParamsB(
+        &settings, 0, -1, file.data(), static_cast<int>(file.size()), nullptr, 0, 0, 0, 0);
+    ASSERT_GE(graph, 0);
+    Update(graph);
+    ASSERT_EQ(LargestPixelDifference(ReadGraph(graph), expected, false), 0);
+    EXPECT_EQ(MovieOf(graph)->Decoder->YPlaneGraph, -1);
+    ASSERT_EQ(Graphics_Screen_Refresh(), 0);
+    Update(graph);
+    EXPECT_EQ(LargestPixelDifference(ReadGraph(graph), expected, false), 0);
+    EXPECT_EQ(Calls(kFilterRun14), 0);
+    Graphics_Graph_Delete(graph);
+  }
+}
+
+// A paused filter-graph movie gets no new picture from its graph: after a
+// device reset the next update hands the last picture over again, through
+// the planes on a device that turns them into colour and as the
+// renderer's RGB frame on one that cannot.
+TEST_P(MoviePlanesTest, AfterADeviceResetAPausedFilterGraphMovieShowsItsPictureAgain) {
+  if (!Start()) return;
+  win32::RemoveModule("mfreadwrite.dll");
+  test_support::TempDir dir;
+  const std::string path = dir / "movie.avi";
+  ASSERT_TRUE(movie_test::WriteAviMovie(path, {.frames = 6, .withSound = false}));
+  const std::vector<movie_test::DecodedPicture> pictures = movie_test::DecodeMoviePictures(path);
+  ASSERT_EQ(pictures.size(), 6u);
+  test_support::FakeClock clock;
+  for (const bool planes : {true, false}) {
+    SCOPED_TRACE(planes ? "planes" : "RGB frame");
+    movie_test::ScopedMovieGraphics device;
+    if (!planes) device.SetShaderModel(100);
+    const ObjectHandle graph = LoadMovieGraph(path);
+    ASSERT_GE(graph, 0);
+    MovieHandleData* movie = MovieOf(graph);
+    ASSERT_NE(movie, nullptr);
+    ASSERT_NE(movie->DsPlayer, nullptr);
+    ASSERT_EQ(Graphics_GraphMovie_Play(graph, 1, 0), 0);
+    ASSERT_TRUE(test_support::SpinUntil([&] {
+      Update(graph);
+      return movie->NewFrame != 0;
+    }));
+    ASSERT_EQ(Graphics_GraphMovie_Pause(graph, 0), 0);
+    Update(graph);
+    EXPECT_EQ(movie->YPlaneGraph >= 0, planes);
+    const Pixels shown = ReadGraph(graph);
+    if (planes) {
+      EXPECT_LE(LargestPixelDifference(shown, Reference(pictures[0]), false), 2);
+    }
+    ASSERT_EQ(Graphics_Screen_Refresh(), 0);
+    ASSERT_NE(LargestPixelDifference(ReadGraph(graph), shown, false), 0) << "the reset kept the picture";
+    Update(graph);
+    EXPECT_EQ(LargestPixelDifference(ReadGraph(graph), shown, false), 0);
+    Graphics_Graph_Delete(graph);
+  }
 }
 
 // A filter that reads a movie's graph brings the movie's frame up to date

@@ -14,8 +14,7 @@ class ScopedMovieGraphics {
   // A device of shader model `model`, drawing with its shaders unless
   // `shadersInUse` is false.
   explicit ScopedMovieGraphics(int model, bool shadersInUse = true) : ScopedMovieGraphics() {
-    Model() = model;
-    RuZiv::g_MovieGraphicsHooks.shaderModel = [] { return Model(); };
+    SetShaderModel(model);
     if (shadersInUse) {
       RuZiv::g_MovieGraphicsHooks.shadersInUse = [] { return 1; };
     } else {
@@ -25,6 +24,12 @@ class ScopedMovieGraphics {
   ScopedMovieGraphics(const ScopedMovieGraphics&) = delete;
   ScopedMovieGraphics& operator=(const ScopedMovieGraphics&) = delete;
   ~ScopedMovieGraphics() { RuZiv::g_MovieGraphicsHooks = kept_; }
+
+  // The device's shader model is `model`; the rest stays as it was.
+  void SetShaderModel(int model) {
+    Model() = model;
+    RuZiv::g_MovieGraphicsHooks.shaderModel = [] { return Model(); };
+  }
 
   // No plane graph can be made.
   void RefusePlaneGraphs() {

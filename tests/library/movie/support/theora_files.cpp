@@ -149,6 +149,10 @@ std::vector<YuvPicture> ReferenceTheoraDecode(const std::vector<std::uint8_t>& f
       picture.height = planes[0].height;
       picture.chromaWidth = planes[1].width;
       picture.chromaHeight = planes[1].height;
+      picture.pictureX = static_cast<int>(info.pic_x);
+      picture.pictureY = static_cast<int>(info.pic_y);
+      picture.pictureWidth = static_cast<int>(info.pic_width);
+      picture.pictureHeight = static_cast<int>(info.pic_height);
       auto copy = [](const th_img_plane& plane, std::vector<std::uint8_t>& to) {
         for (int row = 0; row < plane.height; ++row) {
           const unsigned char* from = plane.data + static_cast<std::ptrdiff_t>(row) * plane.stride;

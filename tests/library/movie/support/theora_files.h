@@ -58,6 +58,12 @@ struct YuvPicture {
   std::vector<std::uint8_t> y;
   std::vector<std::uint8_t> u;
   std::vector<std::uint8_t> v;
+  // The picture the movie shows of the coded frame above (its header's
+  // picture region); a picture handed to the encoder leaves them 0.
+  int pictureX = 0;
+  int pictureY = 0;
+  int pictureWidth = 0;
+  int pictureHeight = 0;
 };
 
 // Every data frame as libtheora decodes it (its current API, packet by
