@@ -18,7 +18,10 @@
 # darkest of the 8 after it by more than the fade step is a flash. The fade
 # step is the intro's own: its sky's glow and its name's fade-in raise the
 # picture's brightness by at most 2.65 from one movie frame to the next
-# (frames 25 to 26 as drawn), so F is 3 by default.
+# (frames 25 to 26 as drawn) and by at most 18.6 over 8 frames (frames 19
+# to 27); 8 shots, each less than a movie frame (67 ms) apart, see no more
+# of it than that, so F is 19 by default. A movie drawn onto itself adds a
+# whole frame, 200 or more.
 #
 # It prints each play's shots, flashes, largest excess (the largest amount
 # by which a shot is brighter than the brighter of those two darkest
@@ -36,7 +39,7 @@ back_end=d3d9
 plays=16
 seconds=4
 period_ms=25
-fade_step=3
+fade_step=19
 parallel=1
 keep=""
 build=1

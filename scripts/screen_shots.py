@@ -13,7 +13,7 @@ movie-flash-check.sh.
       Prints the brightness of every shot (the sum of its red, green and
       blue means, 0-765) and judges them: a shot brighter than both the
       darkest of the N shots before it and the darkest of the N after it
-      (8 by default) by more than F (3 by default) is a flash. The last
+      (8 by default) by more than F (19 by default) is a flash. The last
       line is "shots S flashes N largest-excess E median-period-ms P";
       the exit status is 1 when there is a flash.
 
@@ -148,7 +148,7 @@ def main():
     s.add_argument("--wait-seconds", type=float, default=60.0)
     j = commands.add_parser("judge")
     j.add_argument("folder")
-    j.add_argument("--fade-step", type=float, default=3.0)
+    j.add_argument("--fade-step", type=float, default=19.0)
     j.add_argument("--window", type=int, default=8)
     args = parser.parse_args()
     return shoot(args) if args.command == "shoot" else judge(args)
