@@ -130,11 +130,12 @@ for (( i = 1; i <= plays; i++ )); do
 done
 wait || true
 
-total=0 judged=0 flashed=0 flashes=0 shots_total=0 largest=""
+total=0 judged=0 flashed=0 flashes=0 shots_total=0 largest="" slow=0
 for result in "$keep"/play-*/result.txt; do
   total=$(( total + 1 ))
-  read -r word shot_count _ flash_count _ excess _ < "$result" || true
+  read -r word shot_count _ flash_count _ excess _ median < "$result" || true
   [ "$word" = shots ] || continue
+  if [ "$median" != - ] && awk "BEGIN { exit !($median > 30) }"; then slow=$(( slow + 1 )); fi
   judged=$(( judged + 1 ))
   shots_total=$(( shots_total + shot_count ))
   flashes=$(( flashes + flash_count ))
@@ -145,4 +146,8 @@ for result in "$keep"/play-*/result.txt; do
 done
 printf 'movie-flash-check: %s, %d plays (%d judged): %d shots, %d flashes in %d plays, largest excess %s (fade step %s)\n' \
   "$back_end" "$total" "$judged" "$shots_total" "$flashes" "$flashed" "${largest:--}" "$fade_step"
+if [ "$slow" -gt 0 ]; then
+  echo "movie-flash-check: $slow plays had shots more than 30 ms apart (median): on a machine that busy the game runs late" \
+    "too, and a movie shown for fewer than 8 shots between darker ones counts as a flash"
+fi
 [ "$flashed" -eq 0 ] && [ "$judged" -eq "$total" ]

@@ -80,6 +80,7 @@ def shoot(args):
     first_lit = None
     number = 0
     names = []
+    failures = 0
     next_shot = started
     while True:
         now = time.monotonic()
@@ -93,9 +94,17 @@ def shoot(args):
         taken = time.monotonic()
         name = "%05d-%d.xwd" % (number, round((taken - started) * 1000))
         path = os.path.join(args.folder, name)
-        if subprocess.run(["xwd", "-root", "-silent", "-out", path], check=False).returncode != 0:
-            return 1
         next_shot = taken + period
+        if subprocess.run(["xwd", "-root", "-silent", "-out", path], check=False).returncode != 0:
+            # A dump the server refused (as while the game's window comes
+            # up) is left out; only a server that keeps refusing ends it.
+            failures += 1
+            if os.path.exists(path):
+                os.remove(path)
+            if failures >= 20:
+                return 1
+            continue
+        failures = 0
         number += 1
         names.append(name)
         if first_lit is None:
