@@ -27,8 +27,8 @@
 # by which a shot is brighter than the brighter of those two darkest
 # shots) and median period, then the totals, and exits with 1 when a play
 # flashed. Each play's brightness list (brightness.txt) is kept under
-# --keep (default build/movie-flash/<back end>-<time>), and its screen
-# dumps too when it flashed.
+# --keep (default build/movie-flash/<back end>-<time>), with the dumps of
+# its first 10 flashes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/own-x-server.sh
@@ -108,12 +108,12 @@ play() {
     if [ -s "$dir/shoot.txt" ]; then
       echo "no picture: $(cat "$dir/shoot.txt")" > "$dir/result.txt"
     else
-      $shots judge "$dir/shots" --fade-step "$fade_step" > "$dir/brightness.txt" || true
+      $shots judge "$dir/shots" --fade-step "$fade_step" --prune > "$dir/brightness.txt" || true
       tail -1 "$dir/brightness.txt" > "$dir/result.txt"
     fi
   )
   rm -rf "$dir/game" "$dir/tmp" "$dir/cache"
-  if grep -q '^shots .* flashes 0 ' "$dir/result.txt"; then rm -rf "$dir/shots"; fi
+  if ! grep -q '^shots ' "$dir/result.txt" || grep -q '^shots .* flashes 0 ' "$dir/result.txt"; then rm -rf "$dir/shots"; fi
   printf 'play %d: %s\n' "$i" "$(cat "$dir/result.txt")"
 }
 

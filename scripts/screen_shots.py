@@ -9,13 +9,14 @@ movie-flash-check.sh.
       without such a shot. Each file is named by its number and the
       milliseconds since the first shot.
 
-  screen_shots.py judge FOLDER [--fade-step F] [--window N]
+  screen_shots.py judge FOLDER [--fade-step F] [--window N] [--prune]
       Prints the brightness of every shot (the sum of its red, green and
       blue means, 0-765) and judges them: a shot brighter than both the
       darkest of the N shots before it and the darkest of the N after it
       (8 by default) by more than F (19 by default) is a flash. The last
       line is "shots S flashes N largest-excess E median-period-ms P";
-      the exit status is 1 when there is a flash.
+      the exit status is 1 when there is a flash. --prune then removes
+      every dump but the first 10 flashes (a play's dumps take 200 MB).
 
 Only the standard library: an X window dump is a header of big-endian
 32-bit words, a colour table and the rows of pixels.
@@ -123,6 +124,7 @@ def judge(args):
     times = [shot_time_ms(n) for n in names]
     flashes = 0
     largest = None
+    kept = []
     for i, value in enumerate(values):
         before = values[max(0, i - args.window) : i]
         after = values[i + 1 : i + 1 + args.window]
@@ -132,6 +134,8 @@ def judge(args):
             largest = excess if largest is None else max(largest, excess)
             if excess > args.fade_step:
                 flashes += 1
+                if len(kept) < 10:
+                    kept.append(names[i])
                 note = " flash, %.1f over" % excess
         print("%6d ms %6.1f%s" % (times[i], value, note))
     periods = [b - a for a, b in zip(times, times[1:])]
@@ -144,6 +148,10 @@ def judge(args):
             "%g" % statistics.median(periods) if periods else "-",
         )
     )
+    if args.prune:
+        for name in names:
+            if name not in kept:
+                os.remove(os.path.join(args.folder, name))
     return 1 if flashes else 0
 
 
@@ -159,6 +167,7 @@ def main():
     j.add_argument("folder")
     j.add_argument("--fade-step", type=float, default=19.0)
     j.add_argument("--window", type=int, default=8)
+    j.add_argument("--prune", action="store_true")
     args = parser.parse_args()
     return shoot(args) if args.command == "shoot" else judge(args)
 
