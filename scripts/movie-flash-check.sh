@@ -21,7 +21,10 @@
 # (frames 25 to 26 as drawn) and by at most 18.6 over 8 frames (frames 19
 # to 27); 8 shots, each less than a movie frame (67 ms) apart, see no more
 # of it than that, so F is 19 by default. A movie drawn onto itself adds a
-# whole frame, 200 or more.
+# whole frame, 200 or more. On a busy machine the game can stall on one
+# frame of the movie and then jump to its last ones just before the darker
+# title: those few shots count too, at the movie's own brightness (excess
+# under 200); the dumps kept show which it was.
 #
 # It prints each play's shots, flashes, largest excess (the largest amount
 # by which a shot is brighter than the brighter of those two darkest
@@ -147,7 +150,7 @@ done
 printf 'movie-flash-check: %s, %d plays (%d judged): %d shots, %d flashes in %d plays, largest excess %s (fade step %s)\n' \
   "$back_end" "$total" "$judged" "$shots_total" "$flashes" "$flashed" "${largest:--}" "$fade_step"
 if [ "$slow" -gt 0 ]; then
-  echo "movie-flash-check: $slow plays had shots more than 30 ms apart (median): on a machine that busy the game runs late" \
+  echo "movie-flash-check: $slow plays had shots more than 30 ms apart (median): on a machine that busy the game stalls" \
     "too, and a movie shown for fewer than 8 shots between darker ones counts as a flash"
 fi
 [ "$flashed" -eq 0 ] && [ "$judged" -eq "$total" ]
