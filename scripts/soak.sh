@@ -31,6 +31,8 @@
 # ended cleanly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/own-x-server.sh
+source "$root/scripts/own-x-server.sh"
 
 tree=release
 back_end=software
@@ -195,18 +197,8 @@ play() {
     export LSAN_OPTIONS="suppressions=$root/tests/onscreen/lsan.supp"
     export UBSAN_OPTIONS="$reports:print_stacktrace=1"
     export TSAN_OPTIONS="$reports:second_deadlock_stack=1:suppressions=$root/scripts/soak-tsan.supp"
-    local xpid=""
     if [ "$use_x" = 1 ]; then
-      exec 5> "$dir/display"
-      Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp > "$dir/xvfb.log" 2>&1 &
-      xpid=$!
-      exec 5>&-
-      local waited=0
-      while [ ! -s "$dir/display" ] && kill -0 "$xpid" 2>/dev/null && [ $waited -lt 300 ]; do
-        sleep 0.1; waited=$(( waited + 1 ))
-      done
-      if [ ! -s "$dir/display" ]; then echo "no X server started" > "$dir/stderr.txt"; kill "$xpid" 2>/dev/null; exit 3; fi
-      export DISPLAY=":$(head -1 "$dir/display")"
+      if ! start_own_x_server "$dir"; then echo "no X server started" > "$dir/stderr.txt"; exit 3; fi
       unset SDL_VIDEODRIVER WAYLAND_DISPLAY
     else
       export SDL_VIDEODRIVER=dummy
@@ -233,7 +225,7 @@ play() {
       sleep 0.05
     done
     wait "$gpid" || status=$?
-    if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; fi
+    stop_own_x_server
     exit "$status"
   ) && status=0 || status=$?
 

@@ -24,9 +24,13 @@ constexpr int kUserShaderFlags = 0x7500;
 constexpr int kTwoDTwoSets = 4;
 constexpr int kThreeDTwoSets = 8;
 
-// The blend of the draw's blend mode; mode 3 subtracts where the device can.
+// The blend of the front end's blend mode as it is now; mode 3 subtracts
+// where the device can. Not the mode the last 2D draw sent: a user-shader
+// draw skips that transfer, so it would be whatever drew last (an additive
+// box before a movie's frame conversion added the frame onto the one the
+// graph held).
 void BlendOf(D3D9DrawStateRecord* r) {
-  const int mode = g_D3D9DrawSetting2D.blendMode;
+  const int mode = g_GraphicsState.blendMode;
   int rowIndex = mode >= 0 && mode < kD3D9BlendModeRows ? mode : 0;
   if (rowIndex == 3 && g_D3D9DeviceInfo.blendOperationSupported != 0) {
     r->sourceBlend = d3d9::D3DBLEND_SRCALPHA;

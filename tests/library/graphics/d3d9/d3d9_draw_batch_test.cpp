@@ -21,6 +21,7 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_UserShaderDraw.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
@@ -366,6 +367,42 @@ TEST_F(D3D9DrawBatchTest, BlendMode3UsesReverseSubtractOnADeviceWithBlendOperati
   EXPECT_EQ(RenderState(d3d9::D3DRS_BLENDOP), static_cast<DWORD>(d3d9::D3DBLENDOP_REVSUBTRACT));
   EXPECT_EQ(RenderState(d3d9::D3DRS_SRCBLEND), static_cast<DWORD>(d3d9::D3DBLEND_SRCALPHA));
   EXPECT_EQ(RenderState(d3d9::D3DRS_DESTBLEND), static_cast<DWORD>(d3d9::D3DBLEND_ONE));
+}
+
+// A user-shader draw (an image filter's pass among them) blends by the
+// front end's blend mode as it is at the draw, not by the mode the last 2D
+// draw sent: a filter pass set to copy right after an additive draw copies.
+TEST_F(D3D9DrawBatchTest, AUserShaderDrawBlendsByTheFrontEndsModeNotTheLastDrawsMode) {
+  g_D3D9DeviceInfo.blendOperationSupported = 1;
+  struct Case {
+    const char* name;
+    int lastDrawMode;
+    int userShaderMode;
+    DWORD source, destination, operation;
+  } const cases[] = {
+      {"copy after an addition", kBlendAdd, 14, d3d9::D3DBLEND_ONE, d3d9::D3DBLEND_ZERO, d3d9::D3DBLENDOP_ADD},
+      {"alpha after a copy", 14, kBlendAlpha, d3d9::D3DBLEND_SRCALPHA, d3d9::D3DBLEND_INVSRCALPHA,
+       d3d9::D3DBLENDOP_ADD},
+      {"addition after alpha", kBlendAlpha, kBlendAdd, d3d9::D3DBLEND_SRCALPHA, d3d9::D3DBLEND_ONE,
+       d3d9::D3DBLENDOP_ADD},
+      {"subtraction after a copy", 14, kBlendSubtract, d3d9::D3DBLEND_SRCALPHA, d3d9::D3DBLEND_ONE,
+       d3d9::D3DBLENDOP_REVSUBTRACT},
+  };
+  const int mode = g_GraphicsState.blendMode;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_GraphicsState.blendMode = c.lastDrawMode;
+    g_GraphicsState.stateChanged = 1;
+    DrawImage(f::kImageAlphaChannel);
+    g_GraphicsState.blendMode = c.userShaderMode;
+    g_GraphicsState.stateChanged = 1;
+    Graphics_D3D9_SetupUserShaderDraw(0, 0, 1, 1);
+    EXPECT_EQ(RenderState(d3d9::D3DRS_ALPHABLENDENABLE), 1u);
+    EXPECT_EQ(RenderState(d3d9::D3DRS_SRCBLEND), c.source);
+    EXPECT_EQ(RenderState(d3d9::D3DRS_DESTBLEND), c.destination);
+    EXPECT_EQ(RenderState(d3d9::D3DRS_BLENDOP), c.operation);
+  }
+  g_GraphicsState.blendMode = mode;
 }
 
 // A hard wipe (border range 0 or 1) tests the blend texture's alpha against

@@ -18,12 +18,17 @@
 #include <vector>
 
 #include "library/core/system/RzCallTrace.h"
+#include "library/core/system/RzSystem.h"
 #include "library/core/winapi/RzWinApi.h"
+#include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/filter/RzImageFilter.h"
 #include "library/graphics/graph/RzGraphLoad.h"
 #include "library/graphics/graph/RzGraphMovie.h"
 #include "library/graphics/graph/RzGraphParams.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/image/convert/RzMovieFrame.h"
 #include "library/movie/RzMovie.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
@@ -311,6 +316,74 @@ TEST_P(MoviePlanesTest, AFilterReadingAMoviesGraphReadsItsCurrentFrame) {
       {p.width, p.height, p.chromaWidth, p.chromaHeight, p.y.data(), p.u.data(), p.v.data()}, false);
   for (Bgra& c : expected.data) c = Bgra{255 - c.b, 255 - c.g, 255 - c.r, c.a};
   EXPECT_LE(LargestPixelDifference(ReadGraph(out), expected, false), 2);
+}
+
+// The screen's top-left corner as drawn so far.
+Pixels ReadScreen(int width, int height) {
+  Pixels out{width, height, {}};
+  const win32::RECT rect{0, 0, width, height};
+  BaseImage locked{};
+  if (Graphics_DrawTarget_LockRead(&rect, &locked, -1, -1, -1, 1, 0) < 0) {
+    ADD_FAILURE() << "the screen could not be read";
+    return out;
+  }
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      Bgra c{0, 0, 0, 255};
+      BaseImage_GetPixel(&locked, x, y, &c.r, &c.g, &c.b, nullptr);
+      out.data.push_back(c);
+    }
+  }
+  Graphics_DrawTarget_Unlock();
+  return out;
+}
+
+// A player's frames in their order: the movie drawn and the frame shown;
+// then, in the next frame, something added onto the screen before the
+// movie's picture is drawn, and that draw finds a new frame due, so the
+// frame's conversion runs between the two draws, after the additive one
+// reached the device; then the frame shown. The conversion writes the new
+// frame as it is, whatever blend the last draw left: the graph, and the
+// picture shown, hold the new frame, not the new one added onto the old.
+TEST_P(MoviePlanesTest, AFrameConvertedBetweenTwoDrawsReplacesTheOldFrame) {
+  if (!Start()) return;
+  const std::vector<std::uint8_t> file = movie_test::MakeTheoraFile({});
+  const std::vector<movie_test::YuvPicture> pictures = movie_test::ReferenceTheoraDecode(file);
+  const auto expectedAt = [&](int frame) {
+    const movie_test::YuvPicture& p = pictures.at(static_cast<std::size_t>(frame));
+    return MoviePlaneFilterReference(
+        {p.width, p.height, p.chromaWidth, p.chromaHeight, p.y.data(), p.u.data(), p.v.data()}, false);
+  };
+  const ObjectHandle graph = LoadMovieGraph(file);
+  ASSERT_GE(graph, 0);
+  const int width = pictures[0].width;
+  const int height = pictures[0].height;
+  // Draws and presents happen only in a started layer.
+  const int started = g_SystemWin.started;
+  g_SystemWin.started = 1;
+  const struct Restore {
+    int started;
+    ~Restore() { g_SystemWin.started = started; }
+  } restore{started};
+  ASSERT_EQ(Graphics_DrawTarget_Set(kDrawTargetBackScreen), 0);
+  ASSERT_EQ(Graphics_Graph_DrawAt(0, 0, graph, 0), 0);
+  ASSERT_EQ(Graphics_Screen_Flip(), 0);
+  ASSERT_LE(LargestPixelDifference(ReadGraph(graph), expectedAt(0), false), 2);
+  ASSERT_EQ(Graphics_GraphMovie_Play(graph, 1, 0), 0);
+  movie_test::g_Now += 40000;
+
+  const int runs = Calls(kFilterRun14);
+  ASSERT_EQ(Graphics_DrawState_SetBlend(kBlendAdd, 255), 0);
+  ASSERT_EQ(Graphics_Prim_FillBox(width + 8, 0, width + 16, 8, 0x404040u), 0);
+  ASSERT_EQ(Graphics_DrawState_SetBlend(kBlendNone, 255), 0);
+  ASSERT_EQ(Graphics_Graph_DrawAt(0, 0, graph, 0), 0);
+  ASSERT_EQ(Calls(kFilterRun14), runs + 1);
+  const int shown = MovieOf(graph)->Decoder->CurrentDataFrame;
+  ASSERT_GT(shown, 0);
+  const Pixels expected = expectedAt(shown);
+  EXPECT_LE(LargestPixelDifference(ReadScreen(width, height), expected, false), 2);
+  ASSERT_EQ(Graphics_Screen_Flip(), 0);
+  EXPECT_LE(LargestPixelDifference(ReadGraph(graph), expected, false), 2);
 }
 
 // Plane graphs that cannot be made: the frame goes to the graph as the
