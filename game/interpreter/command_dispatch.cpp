@@ -39,7 +39,8 @@ CommandResult EventInterpreter::ExecuteCommands() {
   if (g_RunState.g_TitleRestart) return CommandResult::Next;
   // How the narrow pass left the variable operation being run.
   NarrowRun narrow = NarrowRun::kNotTaken;
-  for (;;) {
+  // Every way round the loop ran one command, which counts.
+  for (;; ++g_RunState.g_CommandsThisFrame) {
     if (g_RunState.g_CommandsThisFrame >= kMaxCommandsPerFrame) return CommandResult::Next;
     ++line;
     g_RunningLine = line;
@@ -52,10 +53,19 @@ CommandResult EventInterpreter::ExecuteCommands() {
     }
     current = &commands[static_cast<std::uint32_t>(line)];
     // A pre-compiled command names its routine; the others go by their code.
-    if (const std::uint16_t form = current->form(); form != 0) {
+    const std::uint16_t form = current->form();
+    std::int32_t code = CmdVariableOperation;
+    if (form >= kKindedForm) {
+      // A variable operation whose slots' kinds the pre-compiler found, run
+      // as the narrow pass runs it; where that pass would not take it, as
+      // the plain command's other passes (below).
+      if (RunKindedVariableOperation(*this, *current, form)) continue;
+    } else if (form != 0) {
       RunNumberedForm(*this, *current, form);
-    } else if (const std::int32_t code = current->code(); code >= kFirstInlineCode) {
+      continue;
+    } else if (code = current->code(); code >= kFirstInlineCode) {
       RunInlineForm(*this, *current, code);
+      continue;
     } else if (code == CmdVariableOperation ? OwnRoute(code, &ExecVariableOperation) &&
                                                   (narrow = RunNarrowVariableOperation(*this, *current)) ==
                                                       NarrowRun::kRan
@@ -64,28 +74,26 @@ CommandResult EventInterpreter::ExecuteCommands() {
       // The variable operation, the commonest command of most scripts, ran
       // here without the handler's call, its narrow pass taking it, or a
       // loop end that goes a short way back.
-    } else {
-      const CommandRoute route = RouteOfCommand(code);
-      CommandResult result = CommandResult::Next;
-      if (route.handler == &ExecVariableOperation) {
-        // The rest of the operation the narrow pass did not take.
-        result = narrow == NarrowRun::kOtherKinds ? RunVariableOperationOfOtherKinds(*this)
-                                                  : RunVariableOperationAfterNarrow(*this);
-        narrow = NarrowRun::kNotTaken;
-      } else if (route.handler != nullptr) {
-        result = route.handler(*this);
-      } else {
-        ++g_RunState.g_CommandsThisFrame;
-        continue;
-      }
-      if (route.returnsResult) return result;
-      commands = list->data();
-      length = list->size();
-      if (g_RunState.g_TitleRestart) {
-        ++g_RunState.g_CommandsThisFrame;
-        return CommandResult::Next;
-      }
+      continue;
     }
-    ++g_RunState.g_CommandsThisFrame;
+    const CommandRoute route = form != 0 ? CommandRoute{&ExecVariableOperation, false} : RouteOfCommand(code);
+    CommandResult result = CommandResult::Next;
+    if (route.handler == &ExecVariableOperation) {
+      // The rest of the operation the narrow pass did not take.
+      result = narrow == NarrowRun::kOtherKinds ? RunVariableOperationOfOtherKinds(*this)
+                                                : RunVariableOperationAfterNarrow(*this);
+      narrow = NarrowRun::kNotTaken;
+    } else if (route.handler != nullptr) {
+      result = route.handler(*this);
+    } else {
+      continue;
+    }
+    if (route.returnsResult) return result;
+    commands = list->data();
+    length = list->size();
+    if (g_RunState.g_TitleRestart) {
+      ++g_RunState.g_CommandsThisFrame;
+      return CommandResult::Next;
+    }
   }
 }

@@ -11,6 +11,7 @@
 #include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/form_numbers.h"
 #include "game/interpreter/variables/any_variable_operation.h"
+#include "game/interpreter/variables/narrow_variable_operation.h"
 #include "game/interpreter/variables/range_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
 
@@ -248,6 +249,13 @@ const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners = [] {
 std::uint16_t FormNumberOf(const EventCommand& command) {
   const std::int32_t code = command.code();
   if (code < kFirstInlineCode) return 0;
+  // A variable operation on slots the narrow pass finds runs as that pass
+  // does, with the kinds known: inline in the dispatcher, where its other
+  // form would cost a call through the table and more loads to find its
+  // slots through their references.
+  if (IsFastVariableOperationCode(code) || code == CmdFastVariableOperationAny) {
+    if (const std::uint16_t kinded = KindedFormNumberOf(command); kinded != 0) return kinded;
+  }
   if (code == CmdFastVariableOperationAny) {
     return static_cast<std::uint16_t>(FormNumberOfSlot(inline_form_table::kSlots) + AnyFormRunnerOf(command));
   }

@@ -23,6 +23,7 @@
 #include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/interpreter/variables/variable_arithmetic.h"
+#include "game/shell/errors/debug_log.h"
 
 // Every code from here up is a pre-compiled form (or unknown).
 inline constexpr std::int32_t kFirstInlineCode = 100000;
@@ -145,9 +146,15 @@ template <std::int32_t kAssignment, std::int32_t kCalculation>
 // pointers. Its common way (constants, and slots found inline) makes no
 // call, so that the routine needs no frame of its own: a database cell or a
 // slot that is gone goes to the routine above, which reads every kind.
+// While a value watch may log the write, the plain command runs, which logs
+// it.
 template <std::int32_t kAssignment, std::int32_t kCalculation>
 [[gnu::always_inline]] inline void RunFixedVariableOperation(EventInterpreter& interpreter,
                                                              const EventCommand& command) {
+  if (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty()) {
+    RunVariableOperationPlain(interpreter);
+    return;
+  }
   // The list's size is checked once, and its place is kept.
   const CompactList<CachedPointer>& pointers = command.pointers;
   const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
@@ -172,17 +179,16 @@ inline constexpr std::size_t kNumberedForms = 1 + inline_form_table::kSlots + kA
 extern const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners;
 
 constexpr std::uint16_t FormNumberOfSlot(std::size_t slot) { return static_cast<std::uint16_t>(slot + 1); }
-inline constexpr std::uint16_t kAdditionFormNumber =
-    FormNumberOfSlot(InlineFormSlot(FastVariableOperationCode(1, 0)));
+inline constexpr std::uint16_t kLoopEndFormNumber = FormNumberOfSlot(InlineFormSlot(CmdFastLoopEnd));
 
 // Runs `command`, the interpreter's current command, in the form numbered
-// `form` (not 0); a number of no form does nothing. Always goes on within
-// the step. The commonest form of all, the addition to a variable, runs
-// here without a call.
+// `form` (not 0, and not a kinded variable operation's); a number of no
+// form does nothing. Always goes on within the step. The endless loop's
+// end, which every pass of such a loop runs, jumps here without a call.
 [[gnu::always_inline]] inline void RunNumberedForm(EventInterpreter& interpreter, const EventCommand& command,
                                                    std::uint16_t form) {
-  if (form == kAdditionFormNumber) {
-    RunFixedVariableOperation<1, 0>(interpreter, command);
+  if (form == kLoopEndFormNumber) {
+    interpreter.line = CacheAt(command, 0);
     return;
   }
   if (form < kNumberedForms) kNumberedFormRunners[form](interpreter, command);

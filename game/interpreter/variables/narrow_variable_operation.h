@@ -35,6 +35,10 @@ CommandResult RunVariableOperationOfOtherKinds(EventInterpreter& interpreter);
 // operands of other kinds; not run, for any other reason.
 enum class NarrowRun : std::uint8_t { kRan, kOtherKinds, kNotTaken };
 
+// A form number (EventCommand::form) from this one up names the narrow pass
+// on slots of kinds the number holds (KindedFormNumberOf).
+inline constexpr std::uint16_t kKindedForm = 0x8000;
+
 namespace narrow_variable_operation {
 
 using namespace variable_operation;
@@ -43,6 +47,12 @@ using namespace variable_operation;
 inline constexpr std::int32_t kLastWritingAssignment = 11;
 
 inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+
+// Follows an indirect operand or target: the slot FastIntSlot finds for the
+// ID `id` holds; null when the wide pass must take it.
+[[gnu::always_inline]] inline std::int32_t* ReferencedFastSlot(const EventInterpreter& interpreter, std::int32_t id) {
+  return id < fast_slots::kFirstVariableId ? nullptr : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
+}
 
 // An operand of the narrow pass: word `value` as a constant, or the value of
 // the slot that FastIntSlot finds for it, followed once more when the
@@ -55,8 +65,7 @@ inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_
     value = *slot;
   }
   if (!isIndirect) return true;
-  const std::int32_t* slot =
-      value < fast_slots::kFirstVariableId ? nullptr : FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
+  const std::int32_t* slot = ReferencedFastSlot(interpreter, value);
   if (slot == nullptr) return false;
   value = *slot;
   return true;
@@ -71,8 +80,7 @@ inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_
   if (named == kDatabaseCellTarget) return nullptr;
   std::int32_t* target = FastIntSlot(g_VariableStore, Wrapped(named + pass), interpreter.commonEvent);
   if (target == nullptr || (options & kIndirectTarget) == 0) return target;
-  return *target < fast_slots::kFirstVariableId ? nullptr
-                                                : FastIntSlot(g_VariableStore, *target, interpreter.commonEvent);
+  return ReferencedFastSlot(interpreter, *target);
 }
 
 // The integer operators with the commonest ones tested first: the sum, and
@@ -109,6 +117,16 @@ inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_
   return assignment == kAngleAssignment ? value : ClampToConstantRange((options & kClampToConstants) != 0, value);
 }
 
+// A pass's write, its operands read: the target's new value, and the marks
+// the plain write leaves (the pages to be checked again, no map number
+// pending).
+[[gnu::always_inline]] inline void StorePassResult(std::int32_t* target, std::int32_t options,
+                                                   std::int32_t assignment, std::int32_t a, std::int32_t b) {
+  g_EventPagesDirty = 1;
+  g_VariableStore.oneShotMapNumber = -1;
+  *target = PassResult(options, assignment, *target, a, b);
+}
+
 // One narrow pass; false, having done nothing, when it does not take it.
 [[gnu::always_inline]] inline bool RunNarrowPass(const EventInterpreter& interpreter, const EventCommand& command,
                                                  std::int32_t options, std::int32_t assignment, std::int64_t pass) {
@@ -120,10 +138,32 @@ inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_
       !ReadNarrowOperand(interpreter, (options & kSecondIsConstant) != 0, (options & kIndirectSecond) != 0, b)) {
     return false;
   }
-  g_EventPagesDirty = 1;
-  // As the plain write leaves it: no map number pending.
-  g_VariableStore.oneShotMapNumber = -1;
-  *target = PassResult(options, assignment, *target, a, b);
+  StorePassResult(target, options, assignment, a, b);
+  return true;
+}
+
+// The kinds of a command's target and operands in a form number
+// (EventCommand::form), three bits each, with kKindedForm set.
+constexpr std::uint16_t KindedFormNumber(FastSlotKind target, FastSlotKind a, FastSlotKind b) {
+  return static_cast<std::uint16_t>(kKindedForm | static_cast<std::uint16_t>(target) << 6 |
+                                    static_cast<std::uint16_t>(a) << 3 | static_cast<std::uint16_t>(b));
+}
+constexpr FastSlotKind KindAt(std::uint16_t form, int shift) { return static_cast<FastSlotKind>(form >> shift & 7); }
+
+// An operand of the kinded pass: word `value` as it is for a constant, else
+// the value of its slot, followed once more when the operand is indirect.
+// False when the wide pass must read it.
+[[gnu::always_inline]] inline bool ReadKindedOperand(const EventInterpreter& interpreter, FastSlotKind kind,
+                                                     bool isIndirect, std::int32_t& value) {
+  if (kind != FastSlotKind::kConstant) {
+    const std::int32_t* slot = FastSlotOfKind(g_VariableStore, kind, value, interpreter.commonEvent);
+    if (slot == nullptr) return false;
+    value = *slot;
+  }
+  if (!isIndirect) return true;
+  const std::int32_t* slot = ReferencedFastSlot(interpreter, value);
+  if (slot == nullptr) return false;
+  value = *slot;
   return true;
 }
 
@@ -146,4 +186,53 @@ inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_
   return narrow_variable_operation::RunNarrowPass(interpreter, command, options, assignment, 0)
              ? NarrowRun::kRan
              : NarrowRun::kOtherKinds;
+}
+
+// The form number of `command`, a variable operation the pre-compiler
+// rewrote, for the kinded pass: one the narrow pass would take whole (its
+// four words, one target, an assignment that writes) whose target and
+// operands are of the kinds FastIntSlot finds or constants. 0 for any other.
+inline std::uint16_t KindedFormNumberOf(const EventCommand& command) {
+  using namespace variable_operation;
+  if (command.args.size() <= 4) return 0;
+  const std::int32_t options = command.args[4];
+  const std::int32_t named = command.args[1];
+  if (((options >> 8) & 15) > narrow_variable_operation::kLastWritingAssignment || (options & kRange) != 0 ||
+      named == kDatabaseCellTarget) {
+    return 0;
+  }
+  const auto operandKind = [&](std::size_t argument, std::int32_t constantFlag) {
+    const std::int32_t id = command.args[argument];
+    return (options & constantFlag) != 0 || id < fast_slots::kFirstVariableId ? FastSlotKind::kConstant
+                                                                               : FastSlotKindOf(id);
+  };
+  const FastSlotKind target = FastSlotKindOf(named);
+  const FastSlotKind a = operandKind(2, kFirstIsConstant);
+  const FastSlotKind b = operandKind(3, kSecondIsConstant);
+  if (target == FastSlotKind::kOther || a == FastSlotKind::kOther || b == FastSlotKind::kOther) return 0;
+  return narrow_variable_operation::KindedFormNumber(target, a, b);
+}
+
+// The whole of `command`, the interpreter's current command, a variable
+// operation the pre-compiler numbered `form` (KindedFormNumberOf): the narrow
+// pass with the kinds of its target and operands known ahead. It runs what
+// the narrow pass would, and false, having done nothing, where the narrow
+// pass would not: a slot that does not exist now, an indirect ID of another
+// kind, or while a value watch may log the write.
+[[gnu::always_inline]] inline bool RunKindedVariableOperation(EventInterpreter& interpreter,
+                                                              const EventCommand& command, std::uint16_t form) {
+  using namespace narrow_variable_operation;
+  const std::int32_t* words = command.args.data();
+  const std::int32_t options = words[4];
+  if (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty()) return false;
+  std::int32_t* target = FastSlotOfKind(g_VariableStore, KindAt(form, 6), words[1], interpreter.commonEvent);
+  if (target != nullptr && (options & kIndirectTarget) != 0) target = ReferencedFastSlot(interpreter, *target);
+  std::int32_t a = words[2];
+  std::int32_t b = words[3];
+  if (target == nullptr || !ReadKindedOperand(interpreter, KindAt(form, 3), (options & kIndirectFirst) != 0, a) ||
+      !ReadKindedOperand(interpreter, KindAt(form, 0), (options & kIndirectSecond) != 0, b)) {
+    return false;
+  }
+  StorePassResult(target, options, (options >> 8) & 15, a, b);
+  return true;
 }
