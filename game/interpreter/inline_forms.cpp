@@ -23,18 +23,15 @@ void RunCachedJumpForm(EventInterpreter& interpreter, const EventCommand& comman
   interpreter.line = CacheAt(command, 0);
 }
 
+// The table's routine for a counted loop's end, which the dispatcher runs
+// inline when the command is numbered.
+void RunCountedLoopEndForm(EventInterpreter& interpreter, const EventCommand& command) {
+  RunFastCountedLoopEnd(interpreter, command);
+}
+
 void RunFastLoopBreak(EventInterpreter& interpreter, const EventCommand& command) {
   interpreter.line = CacheAt(command, 0);
   PopLoopInline(interpreter);
-}
-
-void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventCommand& command) {
-  if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
-    PopLoopInline(interpreter);
-    return;
-  }
-  --interpreter.loopCounts.back();
-  interpreter.line = CacheAt(command, 0);
 }
 
 void RunFastLoopContinue(EventInterpreter& interpreter, const EventCommand& command) {
@@ -167,7 +164,7 @@ constexpr auto kForms = [] {
            InlineForm{CmdFastLoopEnd, &RunCachedJumpForm},
            InlineForm{CmdFastLoopBreak, &RunFastLoopBreak},
            InlineForm{CmdFastLoopContinue, &RunFastLoopContinue},
-           InlineForm{CmdFastCountedLoopEnd, &RunFastCountedLoopEnd},
+           InlineForm{CmdFastCountedLoopEnd, &RunCountedLoopEndForm},
            InlineForm{CmdFastCaseLabel, &RunFastCaseLabel},
            InlineForm{CmdFastConditionOfTests, &RunConditionOfTests},
            InlineForm{CmdFastLoopStart, &RunFastLoopStart},
@@ -259,6 +256,7 @@ std::uint16_t FormNumberOf(const EventCommand& command) {
   if (code == CmdFastVariableOperationAny) {
     return static_cast<std::uint16_t>(FormNumberOfSlot(inline_form_table::kSlots) + AnyFormRunnerOf(command));
   }
+  if (code == CmdSkipComments || code == CmdFastLoopSkip) return kCachedJumpFormNumber;
   const std::size_t slot = InlineFormSlot(code);
   return kInlineForms[slot].code == code ? FormNumberOfSlot(slot) : 0;
 }

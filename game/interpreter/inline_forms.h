@@ -20,6 +20,7 @@
 #include "game/interpreter/command_handlers.h"
 #include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/interpreter/variables/variable_arithmetic.h"
@@ -179,19 +180,36 @@ inline constexpr std::size_t kNumberedForms = 1 + inline_form_table::kSlots + kA
 extern const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners;
 
 constexpr std::uint16_t FormNumberOfSlot(std::size_t slot) { return static_cast<std::uint16_t>(slot + 1); }
-inline constexpr std::uint16_t kLoopEndFormNumber = FormNumberOfSlot(InlineFormSlot(CmdFastLoopEnd));
+// The jumps to a cached line (a run of comments, a counted loop of count 0,
+// an endless loop's end) share one number, the loop end's.
+inline constexpr std::uint16_t kCachedJumpFormNumber = FormNumberOfSlot(InlineFormSlot(CmdFastLoopEnd));
+inline constexpr std::uint16_t kCountedLoopEndFormNumber = FormNumberOfSlot(InlineFormSlot(CmdFastCountedLoopEnd));
+
+// A counted loop's end with its start known: the loop's next pass, using up
+// one unit of its count, or its end.
+[[gnu::always_inline]] inline void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventCommand& command) {
+  if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
+    PopLoopInline(interpreter);
+    return;
+  }
+  --interpreter.loopCounts.back();
+  interpreter.line = CacheAt(command, 0);
+}
 
 // Runs `command`, the interpreter's current command, in the form numbered
 // `form` (not 0, and not a kinded variable operation's); a number of no
-// form does nothing. Always goes on within the step. The endless loop's
-// end, which every pass of such a loop runs, jumps here without a call.
+// form does nothing. Always goes on within the step. The jumps that the
+// plain commands make inline, or without a handler (comments), are made here
+// without a call: the cached jumps and the counted loop's end.
 [[gnu::always_inline]] inline void RunNumberedForm(EventInterpreter& interpreter, const EventCommand& command,
                                                    std::uint16_t form) {
-  if (form == kLoopEndFormNumber) {
+  if (form == kCachedJumpFormNumber) {
     interpreter.line = CacheAt(command, 0);
-    return;
+  } else if (form == kCountedLoopEndFormNumber) {
+    RunFastCountedLoopEnd(interpreter, command);
+  } else if (form < kNumberedForms) {
+    kNumberedFormRunners[form](interpreter, command);
   }
-  if (form < kNumberedForms) kNumberedFormRunners[form](interpreter, command);
 }
 
 // Runs `command`, the interpreter's current command, of code `code` (at

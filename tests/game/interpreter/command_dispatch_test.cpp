@@ -280,7 +280,11 @@ TEST(FormNumbersTest, ANumberNamesTheRoutineTheCodeRuns) {
     ASSERT_NE(number, 0) << code;
     EXPECT_EQ(kNumberedFormRunners[number], kInlineForms[InlineFormSlot(code)].run) << code;
   }
-  EXPECT_EQ(FormNumberOf(Command(CmdFastLoopEnd)), kLoopEndFormNumber);
+  // The jumps to a cached line share the number the dispatcher runs inline.
+  for (const std::int32_t code : {CmdSkipComments, CmdFastLoopSkip, CmdFastLoopEnd}) {
+    EXPECT_EQ(FormNumberOf(Command(code)), kCachedJumpFormNumber) << code;
+  }
+  EXPECT_EQ(FormNumberOf(Command(CmdFastCountedLoopEnd)), kCountedLoopEndFormNumber);
   // A fixed operation on slots the narrow pass finds has the number of its
   // kinds instead.
   EXPECT_GE(FormNumberOf(Command(FastVariableOperationCode(1, 0), {kV0, 1, 0, 0x100})), kKindedForm);

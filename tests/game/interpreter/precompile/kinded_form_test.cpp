@@ -177,7 +177,7 @@ TEST_F(KindedFormTest, TheCommonestShapesGiveThePlainValuesWhereverTheBudgetStop
   CommandList precompiled = plain;
   ASSERT_TRUE(PrecompileCommandList(precompiled, 0, false));
   for (std::size_t line = 1; line <= 4; ++line) EXPECT_GE(precompiled[line].form(), kKindedForm) << line;
-  EXPECT_EQ(precompiled[5].form(), kLoopEndFormNumber);
+  EXPECT_EQ(precompiled[5].form(), kCachedJumpFormNumber);
 
   const VariableStore start = [] {
     g_VariableStore.intVarSets[0] = {1999999990, 0, 1999999000, 0, 1999999998};
