@@ -55,25 +55,32 @@ CommandResult EventInterpreter::ExecuteCommands() {
     // A pre-compiled command names its routine; the others go by their code.
     const std::uint16_t form = current->form();
     std::int32_t code = CmdVariableOperation;
+    // A variable operation the narrow pass takes, its operands found: the
+    // plain command's and a pre-compiled one's share the write below.
+    narrow_variable_operation::NarrowWrite write;
+    bool writes = false;
     if (form >= kKindedForm) {
       // A variable operation whose slots' kinds the pre-compiler found, run
       // as the narrow pass runs it; where that pass would not take it, as
       // the plain command's other passes (below).
-      if (RunKindedVariableOperation(*this, *current, form)) continue;
+      writes = FindKindedVariableOperation(*this, *current, form, write);
     } else if (form != 0) {
       RunNumberedForm(*this, *current, form);
       continue;
     } else if (code = current->code(); code >= kFirstInlineCode) {
       RunInlineForm(*this, *current, code);
       continue;
-    } else if (code == CmdVariableOperation ? OwnRoute(code, &ExecVariableOperation) &&
-                                                  (narrow = RunNarrowVariableOperation(*this, *current)) ==
-                                                      NarrowRun::kRan
-                                            : code == CmdLoopEnd && OwnRoute(code, &ExecLoopEnd) &&
-                                                  RunShortLoopEnd(*this, commands, *current)) {
-      // The variable operation, the commonest command of most scripts, ran
-      // here without the handler's call, its narrow pass taking it, or a
-      // loop end that goes a short way back.
+    } else if (code == CmdVariableOperation) {
+      // The commonest command of most scripts, run here without the
+      // handler's call when the narrow pass takes it.
+      writes = OwnRoute(code, &ExecVariableOperation) &&
+               (narrow = FindNarrowVariableOperation(*this, *current, write)) == NarrowRun::kTaken;
+    } else if (code == CmdLoopEnd && OwnRoute(code, &ExecLoopEnd) && RunShortLoopEnd(*this, commands, *current)) {
+      // A loop end that goes a short way back.
+      continue;
+    }
+    if (writes) {
+      narrow_variable_operation::StoreNarrowWrite(write);
       continue;
     }
     const CommandRoute route = form != 0 ? CommandRoute{&ExecVariableOperation, false} : RouteOfCommand(code);
