@@ -6,8 +6,12 @@
 // dispatcher finds it in one step: the pre-compiler numbers each command
 // with its routine (form_numbers.h), and a command without a number is
 // found from its code, by a table indexed by a hash of the codes, without
-// collisions. A run costs one indirect call and no chain of tests. Only the
-// dispatcher (and its tests) include this.
+// collisions. A run costs one indirect call and no chain of tests, but for
+// the forms the plain commands run without one (their loop ends, comments):
+// the jumps to a cached line and the counted loop's end run inline. (A
+// variable operation on the narrow pass's slots has a number of its own,
+// the kinds of its slots, and runs as that pass: narrow_variable_operation.h.)
+// Only the dispatcher (and its tests) include this.
 
 #include <array>
 #include <cstddef>
