@@ -39,7 +39,8 @@ CommandResult EventInterpreter::ExecuteCommands() {
   if (g_RunState.g_TitleRestart) return CommandResult::Next;
   // How the narrow pass left the variable operation being run.
   NarrowRun narrow = NarrowRun::kNotTaken;
-  for (;;) {
+  // Every way round the loop ran one command, which counts.
+  for (;; ++g_RunState.g_CommandsThisFrame) {
     if (g_RunState.g_CommandsThisFrame >= kMaxCommandsPerFrame) return CommandResult::Next;
     ++line;
     g_RunningLine = line;
@@ -52,40 +53,54 @@ CommandResult EventInterpreter::ExecuteCommands() {
     }
     current = &commands[static_cast<std::uint32_t>(line)];
     // A pre-compiled command names its routine; the others go by their code.
-    if (const std::uint16_t form = current->form(); form != 0) {
+    const std::uint16_t form = current->form();
+    std::int32_t code = CmdVariableOperation;
+    // A variable operation the narrow pass takes, its operands found: the
+    // plain command's and a pre-compiled one's share the write below.
+    narrow_variable_operation::NarrowWrite write;
+    bool writes = false;
+    if (form >= kKindedForm) {
+      // A variable operation whose slots' kinds the pre-compiler found, run
+      // as the narrow pass runs it; where that pass would not take it, as
+      // the plain command's other passes (below).
+      writes = FindKindedVariableOperation(*this, *current, form, write);
+    } else if (form != 0) {
       RunNumberedForm(*this, *current, form);
-    } else if (const std::int32_t code = current->code(); code >= kFirstInlineCode) {
+      continue;
+    } else if (code = current->code(); code >= kFirstInlineCode) {
       RunInlineForm(*this, *current, code);
-    } else if (code == CmdVariableOperation ? OwnRoute(code, &ExecVariableOperation) &&
-                                                  (narrow = RunNarrowVariableOperation(*this, *current)) ==
-                                                      NarrowRun::kRan
-                                            : code == CmdLoopEnd && OwnRoute(code, &ExecLoopEnd) &&
-                                                  RunShortLoopEnd(*this, commands, *current)) {
-      // The variable operation, the commonest command of most scripts, ran
-      // here without the handler's call, its narrow pass taking it, or a
-      // loop end that goes a short way back.
-    } else {
-      const CommandRoute route = RouteOfCommand(code);
-      CommandResult result = CommandResult::Next;
-      if (route.handler == &ExecVariableOperation) {
-        // The rest of the operation the narrow pass did not take.
-        result = narrow == NarrowRun::kOtherKinds ? RunVariableOperationOfOtherKinds(*this)
-                                                  : RunVariableOperationAfterNarrow(*this);
-        narrow = NarrowRun::kNotTaken;
-      } else if (route.handler != nullptr) {
-        result = route.handler(*this);
-      } else {
-        ++g_RunState.g_CommandsThisFrame;
-        continue;
-      }
-      if (route.returnsResult) return result;
-      commands = list->data();
-      length = list->size();
-      if (g_RunState.g_TitleRestart) {
-        ++g_RunState.g_CommandsThisFrame;
-        return CommandResult::Next;
-      }
+      continue;
+    } else if (code == CmdVariableOperation) {
+      // The commonest command of most scripts, run here without the
+      // handler's call when the narrow pass takes it.
+      writes = OwnRoute(code, &ExecVariableOperation) &&
+               (narrow = FindNarrowVariableOperation(*this, *current, write)) == NarrowRun::kTaken;
+    } else if (code == CmdLoopEnd && OwnRoute(code, &ExecLoopEnd) && RunShortLoopEnd(*this, commands, *current)) {
+      // A loop end that goes a short way back.
+      continue;
     }
-    ++g_RunState.g_CommandsThisFrame;
+    if (writes) {
+      narrow_variable_operation::StoreNarrowWrite(write);
+      continue;
+    }
+    const CommandRoute route = form != 0 ? CommandRoute{&ExecVariableOperation, false} : RouteOfCommand(code);
+    CommandResult result = CommandResult::Next;
+    if (route.handler == &ExecVariableOperation) {
+      // The rest of the operation the narrow pass did not take.
+      result = narrow == NarrowRun::kOtherKinds ? RunVariableOperationOfOtherKinds(*this)
+                                                : RunVariableOperationAfterNarrow(*this);
+      narrow = NarrowRun::kNotTaken;
+    } else if (route.handler != nullptr) {
+      result = route.handler(*this);
+    } else {
+      continue;
+    }
+    if (route.returnsResult) return result;
+    commands = list->data();
+    length = list->size();
+    if (g_RunState.g_TitleRestart) {
+      ++g_RunState.g_CommandsThisFrame;
+      return CommandResult::Next;
+    }
   }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The pre-compiler's last step: each command of a pre-compiled list gets the
 // number of the routine the dispatcher runs for it (EventCommand::form), so
-// that a run goes straight to that routine.
+// that a run goes straight to that routine; a variable operation on the
+// narrow pass's slots gets the number of its slots' kinds instead
+// (KindedFormNumberOf), which the dispatcher runs inline.
 
 #include <cstdint>
 

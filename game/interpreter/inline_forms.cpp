@@ -11,6 +11,7 @@
 #include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/form_numbers.h"
 #include "game/interpreter/variables/any_variable_operation.h"
+#include "game/interpreter/variables/narrow_variable_operation.h"
 #include "game/interpreter/variables/range_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
 
@@ -22,18 +23,15 @@ void RunCachedJumpForm(EventInterpreter& interpreter, const EventCommand& comman
   interpreter.line = CacheAt(command, 0);
 }
 
+// The table's routine for a counted loop's end, which the dispatcher runs
+// inline when the command is numbered.
+void RunCountedLoopEndForm(EventInterpreter& interpreter, const EventCommand& command) {
+  RunFastCountedLoopEnd(interpreter, command);
+}
+
 void RunFastLoopBreak(EventInterpreter& interpreter, const EventCommand& command) {
   interpreter.line = CacheAt(command, 0);
   PopLoopInline(interpreter);
-}
-
-void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventCommand& command) {
-  if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
-    PopLoopInline(interpreter);
-    return;
-  }
-  --interpreter.loopCounts.back();
-  interpreter.line = CacheAt(command, 0);
 }
 
 void RunFastLoopContinue(EventInterpreter& interpreter, const EventCommand& command) {
@@ -166,7 +164,7 @@ constexpr auto kForms = [] {
            InlineForm{CmdFastLoopEnd, &RunCachedJumpForm},
            InlineForm{CmdFastLoopBreak, &RunFastLoopBreak},
            InlineForm{CmdFastLoopContinue, &RunFastLoopContinue},
-           InlineForm{CmdFastCountedLoopEnd, &RunFastCountedLoopEnd},
+           InlineForm{CmdFastCountedLoopEnd, &RunCountedLoopEndForm},
            InlineForm{CmdFastCaseLabel, &RunFastCaseLabel},
            InlineForm{CmdFastConditionOfTests, &RunConditionOfTests},
            InlineForm{CmdFastLoopStart, &RunFastLoopStart},
@@ -248,9 +246,17 @@ const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners = [] {
 std::uint16_t FormNumberOf(const EventCommand& command) {
   const std::int32_t code = command.code();
   if (code < kFirstInlineCode) return 0;
+  // A variable operation on slots the narrow pass finds runs as that pass
+  // does, with the kinds known: inline in the dispatcher, where its other
+  // form would cost a call through the table and more loads to find its
+  // slots through their references.
+  if (IsFastVariableOperationCode(code) || code == CmdFastVariableOperationAny) {
+    if (const std::uint16_t kinded = KindedFormNumberOf(command); kinded != 0) return kinded;
+  }
   if (code == CmdFastVariableOperationAny) {
     return static_cast<std::uint16_t>(FormNumberOfSlot(inline_form_table::kSlots) + AnyFormRunnerOf(command));
   }
+  if (code == CmdSkipComments || code == CmdFastLoopSkip) return kCachedJumpFormNumber;
   const std::size_t slot = InlineFormSlot(code);
   return kInlineForms[slot].code == code ? FormNumberOfSlot(slot) : 0;
 }

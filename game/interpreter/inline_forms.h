@@ -6,8 +6,12 @@
 // dispatcher finds it in one step: the pre-compiler numbers each command
 // with its routine (form_numbers.h), and a command without a number is
 // found from its code, by a table indexed by a hash of the codes, without
-// collisions. A run costs one indirect call and no chain of tests. Only the
-// dispatcher (and its tests) include this.
+// collisions. A run costs one indirect call and no chain of tests, but for
+// the forms the plain commands run without one (their loop ends, comments):
+// the jumps to a cached line and the counted loop's end run inline. (A
+// variable operation on the narrow pass's slots has a number of its own,
+// the kinds of its slots, and runs as that pass: narrow_variable_operation.h.)
+// Only the dispatcher (and its tests) include this.
 
 #include <array>
 #include <cstddef>
@@ -20,9 +24,11 @@
 #include "game/interpreter/command_handlers.h"
 #include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/interpreter/variables/variable_arithmetic.h"
+#include "game/shell/errors/debug_log.h"
 
 // Every code from here up is a pre-compiled form (or unknown).
 inline constexpr std::int32_t kFirstInlineCode = 100000;
@@ -145,9 +151,15 @@ template <std::int32_t kAssignment, std::int32_t kCalculation>
 // pointers. Its common way (constants, and slots found inline) makes no
 // call, so that the routine needs no frame of its own: a database cell or a
 // slot that is gone goes to the routine above, which reads every kind.
+// While a value watch may log the write, the plain command runs, which logs
+// it.
 template <std::int32_t kAssignment, std::int32_t kCalculation>
 [[gnu::always_inline]] inline void RunFixedVariableOperation(EventInterpreter& interpreter,
                                                              const EventCommand& command) {
+  if (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty()) {
+    RunVariableOperationPlain(interpreter);
+    return;
+  }
   // The list's size is checked once, and its place is kept.
   const CompactList<CachedPointer>& pointers = command.pointers;
   const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
@@ -172,20 +184,36 @@ inline constexpr std::size_t kNumberedForms = 1 + inline_form_table::kSlots + kA
 extern const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners;
 
 constexpr std::uint16_t FormNumberOfSlot(std::size_t slot) { return static_cast<std::uint16_t>(slot + 1); }
-inline constexpr std::uint16_t kAdditionFormNumber =
-    FormNumberOfSlot(InlineFormSlot(FastVariableOperationCode(1, 0)));
+// The jumps to a cached line (a run of comments, a counted loop of count 0,
+// an endless loop's end) share one number, the loop end's.
+inline constexpr std::uint16_t kCachedJumpFormNumber = FormNumberOfSlot(InlineFormSlot(CmdFastLoopEnd));
+inline constexpr std::uint16_t kCountedLoopEndFormNumber = FormNumberOfSlot(InlineFormSlot(CmdFastCountedLoopEnd));
 
-// Runs `command`, the interpreter's current command, in the form numbered
-// `form` (not 0); a number of no form does nothing. Always goes on within
-// the step. The commonest form of all, the addition to a variable, runs
-// here without a call.
-[[gnu::always_inline]] inline void RunNumberedForm(EventInterpreter& interpreter, const EventCommand& command,
-                                                   std::uint16_t form) {
-  if (form == kAdditionFormNumber) {
-    RunFixedVariableOperation<1, 0>(interpreter, command);
+// A counted loop's end with its start known: the loop's next pass, using up
+// one unit of its count, or its end.
+[[gnu::always_inline]] inline void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventCommand& command) {
+  if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
+    PopLoopInline(interpreter);
     return;
   }
-  if (form < kNumberedForms) kNumberedFormRunners[form](interpreter, command);
+  --interpreter.loopCounts.back();
+  interpreter.line = CacheAt(command, 0);
+}
+
+// Runs `command`, the interpreter's current command, in the form numbered
+// `form` (not 0, and not a kinded variable operation's); a number of no
+// form does nothing. Always goes on within the step. The jumps that the
+// plain commands make inline, or without a handler (comments), are made here
+// without a call: the cached jumps and the counted loop's end.
+[[gnu::always_inline]] inline void RunNumberedForm(EventInterpreter& interpreter, const EventCommand& command,
+                                                   std::uint16_t form) {
+  if (form == kCachedJumpFormNumber) {
+    interpreter.line = CacheAt(command, 0);
+  } else if (form == kCountedLoopEndFormNumber) {
+    RunFastCountedLoopEnd(interpreter, command);
+  } else if (form < kNumberedForms) {
+    kNumberedFormRunners[form](interpreter, command);
+  }
 }
 
 // Runs `command`, the interpreter's current command, of code `code` (at

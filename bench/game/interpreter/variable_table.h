@@ -115,21 +115,21 @@ inline std::vector<Row> Rows() {
   add("system variables", kKinds, false, [&](std::int32_t i) {
     return std::vector{Sys(kSystemTargets[i]), Sys(kSystemSources[i]), 1, addPlus | kConstB};
   });
-  add("system variable operands", kKinds, false,
+  add("system variable operands", kKinds, true,
       [&](std::int32_t i) { return std::vector{V(i), Sys(kSystemSources[i]), 1, addPlus | kConstB}; });
-  add("database cells", kKinds, false, [&](std::int32_t i) {
+  add("database cells", kKinds, true, [&](std::int32_t i) {
     return std::vector{kDbCellForm, DbCell(next(i)), 1, addPlus | kConstB, 0, i, 0};
   });
   add("random values", kKinds, false,
       [&](std::int32_t i) { return std::vector{V(i), Random(99), 1, Ops(0, 0, kConstB)}; });
   rows.back().random = true;
-  add("indirect first operand", kKinds, false, [&](std::int32_t i) {
+  add("indirect first operand", kKinds, true, [&](std::int32_t i) {
     return std::vector{V(i), V(kHoldsSource + i), 1, addPlus | kRefA | kConstB};
   });
-  add("indirect second operand", kKinds, false, [&](std::int32_t i) {
+  add("indirect second operand", kKinds, true, [&](std::int32_t i) {
     return std::vector{V(i), 1, V(kHoldsSource + i), addPlus | kConstA | kRefB};
   });
-  add("indirect target", kKinds, false, [&](std::int32_t i) {
+  add("indirect target", kKinds, true, [&](std::int32_t i) {
     return std::vector{V(kHoldsTarget + i), 3, 4, addPlus | kRefTarget | kConstA | kConstB};
   });
   add("string operands", kKinds, false,
@@ -145,7 +145,7 @@ inline std::vector<Row> Rows() {
     add(assignments[a], kAssignments, true,
         [&](std::int32_t i) { return std::vector{V(i), V(8 + i), 5, Ops(a, 0, kConstB)}; });
   }
-  add("+= clamped to 999,999", kAssignments, false,
+  add("+= clamped to 999,999", kAssignments, true,
       [&](std::int32_t i) { return std::vector{V(i), V(8 + i), 5, Ops(1, 0, kConstB | kClamp)}; });
   const char* const calculations[] = {"+", "-", "*", "/", "%", "&", "random"};
   for (std::int32_t c = 0; c < 7; ++c) {
@@ -153,9 +153,9 @@ inline std::vector<Row> Rows() {
         [&](std::int32_t i) { return std::vector{V(i), V(8 + i), 3, Ops(0, c, kConstB)}; });
   }
   rows.back().random = true;
-  add("real /, then *=", kCalculations, false,
+  add("real /, then *=", kCalculations, true,
       [&](std::int32_t i) { return std::vector{V(i), V(8 + i), 2, Ops(3, 3, kConstB | kReal)}; });
-  add("real +", kCalculations, false,
+  add("real +", kCalculations, true,
       [&](std::int32_t i) { return std::vector{V(i), V(8 + i), 2, Ops(0, 0, kConstB | kReal)}; });
   return rows;
 }
@@ -179,10 +179,29 @@ inline Row MixedRow() {
   return mixed;
 }
 
-// Row `index` of the table, or the mixed loop just after its last.
+// The body of the commonest shapes: a constant added to a variable, a
+// variable plus a constant, a constant difference added, the sum of two
+// variables; normal variables, and no option but the operators (constants
+// below 1,000,000 are read as themselves). It was written outside the
+// project and never tuned on.
+inline Row CommonestShapesRow() {
+  Row row{"commonest shapes: += c, = v + c, += c - c, = v + v", kKinds, {}, true};
+  row.operations = {{V(0), 3, 0, Ops(1, 0, 0)},
+                    {V(1), V(8), 5, Ops(0, 0, 0)},
+                    {V(2), 9, 4, Ops(1, 1, 0)},
+                    {V(3), V(8), V(9), Ops(0, 0, 0)}};
+  return row;
+}
+
+// The rows after the table's: the mixed loop, then the commonest shapes.
+inline std::vector<Row> BodiesAfterTheTable() { return {MixedRow(), CommonestShapesRow()}; }
+
+// Row `index` of the table, or of the bodies after its last.
 inline Row RowAt(std::size_t index) {
   std::vector<Row> rows = Rows();
-  return index < rows.size() ? std::move(rows[index]) : MixedRow();
+  if (index < rows.size()) return std::move(rows[index]);
+  std::vector<Row> bodies = BodiesAfterTheTable();
+  return std::move(bodies.at(index - rows.size()));
 }
 
 // A record of a row's list: code, indent and the arguments after the code.

@@ -6,14 +6,14 @@
 //   VariableTablePlain/N: row N in the plain forms, as map events run them;
 //   VariableTablePrecompiled/N: row N as a common event's list after the
 //     common-event pre-compiler (only the rows it makes forms of).
-// The last N is the mixed loop of rows drawn from the table (variable_table.h).
+// The last two N are the mixed loop of rows drawn from the table and the
+// body of the commonest shapes (variable_table.h).
 // The interpreter runs map event 3 of map 2 in common event 0, so both
 // this event's and this common event's self variables are its own. Before
 // measuring, a short frame's outcome is compared with the switch
 // reference's, so both are known to do the same work (the pre-compiled
-// forms wrap where the plain command clamps: theirs is a frame of two
-// passes, which reaches no limit). Reports commands per second as items per
-// second.
+// forms give the plain command's results, clamps included). Reports
+// commands per second as items per second.
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,6 @@ namespace {
 constexpr std::int32_t kFirstPrecompiledCode = 100000;
 // A short frame: every row's values stay far from the limits in it.
 constexpr std::int32_t kCheckedCommands = 1000;
-constexpr std::int32_t kCheckedPrecompiledCommands = 11;
 
 CommandList CommandsOf(const std::vector<Line>& lines) {
   CommandList list;
@@ -163,7 +162,7 @@ void RunTableFrames(benchmark::State& state, bool precompiled) {
       return;
     }
   }
-  if (!SameAsReference(state, row, commands, precompiled ? kCheckedPrecompiledCommands : kCheckedCommands)) return;
+  if (!SameAsReference(state, row, commands, kCheckedCommands)) return;
   PutStartValues();
   EventInterpreter interpreter;
   for (auto _ : state) {
@@ -180,7 +179,7 @@ void RunPrecompiledFrames(benchmark::State& state) { RunTableFrames(state, true)
 // same load.
 const bool kRegistered = [] {
   std::vector<Row> rows = Rows();
-  rows.push_back(MixedRow());
+  for (Row& body : BodiesAfterTheTable()) rows.push_back(std::move(body));
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const auto row = static_cast<std::int64_t>(r);
     benchmark::RegisterBenchmark("VariableTableSwitch", RunSwitchFrames)->Arg(row)->Unit(benchmark::kMillisecond);

@@ -10,8 +10,8 @@
 // leading numbers, the arithmetic with its clamps (in integers or real
 // numbers), the string targets' texts with their escapes looked for (by the
 // interpreter's own test), and the loop end's search back for its start.
-//   VariableTableSwitch/N: row N (after the last, the mixed loop); one
-//     iteration = one frame of the budget.
+//   VariableTableSwitch/N: row N (after the last, the mixed loop and the
+//     commonest shapes); one iteration = one frame of the budget.
 
 #include "bench/game/interpreter/variable_table_reference.h"
 

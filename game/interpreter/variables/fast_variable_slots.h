@@ -7,6 +7,7 @@
 // reports, grows and reads the other ranges as it always has.
 
 #include <cstdint>
+#include <vector>
 
 #include "game/data/variables/element_or_null.h"
 #include "game/data/variables/variable_id.h"
@@ -66,6 +67,85 @@ inline std::int32_t* CommonSelfIntSlot(VariableStore& store, std::int32_t common
     return CommonSelfIntSlot(store, address.commonEvent, address.slot);
   }
   return nullptr;
+}
+
+// The kinds of value FastIntSlot finds, and the command's own argument: what
+// an operand or the target of a variable operation is, as the pre-compiler
+// decides once from the ID (an ID names the same kind on every run; only
+// whether its slot exists now is left to the run).
+enum class FastSlotKind : std::uint8_t {
+  kConstant,         // the command's own argument
+  kNormalVariable,   // integer set 0
+  kSpareVariable,    // integer sets 1-9
+  kThisCommonSelf,   // an integer self variable of the running common event
+  kCommonSelf,       // an integer self variable of a common event by number
+  kOther,            // none that FastIntSlot finds
+};
+inline constexpr std::int32_t kFastSlotKinds = 6;
+
+// The kind of variable ID `id` (1,000,000 or more): FastIntSlot's ranges.
+constexpr FastSlotKind FastSlotKindOf(std::int32_t id) {
+  using namespace fast_slots;
+  if (id >= kFirstIntVar && id < kAfterIntVars) {
+    return static_cast<std::uint32_t>(id - kFirstIntVar) < kVariablesPerSet ? FastSlotKind::kNormalVariable
+                                                                          : FastSlotKind::kSpareVariable;
+  }
+  if (id >= kFirstThisCommonSelf && id < kAfterThisCommonSelf) {
+    return IsCommonSelfStringSlot(id % 100) ? FastSlotKind::kOther : FastSlotKind::kThisCommonSelf;
+  }
+  if (id >= kFirstCommonSelf && id < kAfterCommonSelf) {
+    return IsCommonSelfStringSlot(id % 100) ? FastSlotKind::kOther : FastSlotKind::kCommonSelf;
+  }
+  return FastSlotKind::kOther;
+}
+
+namespace fast_slots {
+
+// &list[index], or null when it lies outside the list: the address is held
+// against the list's end, so that no length is divided by the elements'
+// size.
+template <typename T>
+[[gnu::always_inline]] inline T* ElementBeforeEnd(std::vector<T>& list, std::uint32_t index) {
+  T* const first = list.data();
+  const auto address = reinterpret_cast<std::uintptr_t>(first) + std::uintptr_t{index} * sizeof(T);
+  return address < reinterpret_cast<std::uintptr_t>(first + list.size()) ? reinterpret_cast<T*>(address) : nullptr;
+}
+
+}  // namespace fast_slots
+
+// FastIntSlot for an ID whose kind (not kConstant or kOther) the
+// pre-compiler found: the same slot, without the tests that find the kind,
+// and with the ID's parts taken by one division.
+[[gnu::always_inline]] inline std::int32_t* FastSlotOfKind(VariableStore& store, FastSlotKind kind,
+                                                          std::int32_t id, std::int32_t commonEvent) {
+  using namespace fast_slots;
+  std::vector<std::vector<std::int32_t>>* lists = &store.intVarSets;
+  // The list among the lists and the slot in it.
+  std::uint32_t list = 0;
+  std::uint32_t slot = 0;
+  if (kind == FastSlotKind::kNormalVariable) {
+    slot = static_cast<std::uint32_t>(id - kFirstIntVar);
+  } else if (kind == FastSlotKind::kSpareVariable) {
+    const auto offset = static_cast<std::uint32_t>(id - kFirstIntVar);
+    list = offset / kVariablesPerSet;
+    slot = offset - list * kVariablesPerSet;
+  } else {
+    // The kind says the slot is an integer one.
+    lists = &store.commonSelfInts;
+    if (kind == FastSlotKind::kThisCommonSelf) {
+      if (static_cast<std::uint32_t>(commonEvent) >= static_cast<std::uint32_t>(kCommonEventsWithSelfIds)) {
+        return nullptr;
+      }
+      list = static_cast<std::uint32_t>(commonEvent);
+      slot = static_cast<std::uint32_t>(id - kFirstThisCommonSelf) % 100;
+    } else {
+      const auto offset = static_cast<std::uint32_t>(id - kFirstCommonSelf);
+      list = offset / 100;
+      slot = offset - list * 100;
+    }
+  }
+  std::vector<std::int32_t>* const slots = ElementBeforeEnd(*lists, list);
+  return slots != nullptr ? ElementBeforeEnd(*slots, slot) : nullptr;
 }
 
 // A map self variable `id` names for `interpreter`, this map event's by its

@@ -460,7 +460,7 @@ bool FindWideTarget(const EventInterpreter& interpreter, const EventCommand& com
 [[gnu::always_inline]] inline bool RunFastPass(const EventInterpreter& interpreter,
                                                const EventCommand& command, std::int32_t options,
                                                std::int32_t assignment, std::int64_t pass) {
-  return RunNarrowPass(interpreter, command, options, assignment, pass) ||
+  return RunNarrowPass(interpreter, command, options, pass) ||
          RunWidePass(interpreter, command, options, assignment, pass);
 }
 
@@ -532,7 +532,7 @@ bool FindWideTarget(const EventInterpreter& interpreter, const EventCommand& com
 
 CommandResult ExecVariableOperation(EventInterpreter& interpreter) {
   switch (RunNarrowVariableOperation(interpreter, *interpreter.current)) {
-    case NarrowRun::kRan:
+    case NarrowRun::kTaken:
       return CommandResult::Next;
     case NarrowRun::kOtherKinds:
       return RunVariableOperationOfOtherKinds(interpreter);

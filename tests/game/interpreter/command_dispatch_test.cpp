@@ -19,6 +19,7 @@
 #include "game/interpreter/inline_forms.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/interpreter/variables/any_variable_operation.h"
+#include "game/interpreter/variables/narrow_variable_operation.h"
 #include "game/shell/state/run_state.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
@@ -279,7 +280,14 @@ TEST(FormNumbersTest, ANumberNamesTheRoutineTheCodeRuns) {
     ASSERT_NE(number, 0) << code;
     EXPECT_EQ(kNumberedFormRunners[number], kInlineForms[InlineFormSlot(code)].run) << code;
   }
-  EXPECT_EQ(FormNumberOf(Command(FastVariableOperationCode(1, 0))), kAdditionFormNumber);
+  // The jumps to a cached line share the number the dispatcher runs inline.
+  for (const std::int32_t code : {CmdSkipComments, CmdFastLoopSkip, CmdFastLoopEnd}) {
+    EXPECT_EQ(FormNumberOf(Command(code)), kCachedJumpFormNumber) << code;
+  }
+  EXPECT_EQ(FormNumberOf(Command(CmdFastCountedLoopEnd)), kCountedLoopEndFormNumber);
+  // A fixed operation on slots the narrow pass finds has the number of its
+  // kinds instead.
+  EXPECT_GE(FormNumberOf(Command(FastVariableOperationCode(1, 0), {kV0, 1, 0, 0x100})), kKindedForm);
   struct RunnerCase {
     std::int32_t runner;
     std::size_t routine;

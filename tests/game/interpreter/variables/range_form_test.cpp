@@ -285,8 +285,6 @@ TEST_F(RangeFormTest, TheOneShotMapNumberAndThePagesFlagAreLeftAsThePlainCommand
 
 // While the debug window watches a target, the write of every target is
 // logged as the plain command logs it: the form leaves the command to it.
-// (The list holds the range alone: the fixed forms of other commands don't
-// look at the watch, which keeps the pre-compiler off in a game.)
 TEST_F(RangeFormTest, AWatchedTargetIsLoggedAsThePlainCommandLogsIt) {
   g_DebugWindowOpen = 1;
   g_WatchedVariables = {V(2)};

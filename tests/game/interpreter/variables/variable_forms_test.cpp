@@ -16,6 +16,7 @@
 #include "game/data/commands/command_codes.h"
 #include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/variables/narrow_variable_operation.h"
 #include "game/shell/state/game_random.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
@@ -137,6 +138,13 @@ TEST_P(VariableFormsTest, EachFormGivesThePlainResult) {
     inlined.args[0] = *code;
     EXPECT_EQ(Run(c, inlined), c.form) << "inline form " << *code;
   }
+  // As the pre-compiler numbers it: the narrow pass with the kinds of its
+  // slots known.
+  EventCommand kinded = OperandForm(c);
+  kinded.args[0] = InlineCode(c).value_or(CmdFastVariableOperationAny);
+  kinded.SetForm(KindedFormNumberOf(kinded));
+  ASSERT_GE(kinded.form(), kKindedForm);
+  EXPECT_EQ(Run(c, kinded), c.form) << "kinded form";
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndPrecompiled, VariableFormsTest, ::testing::ValuesIn(kFormCases),
