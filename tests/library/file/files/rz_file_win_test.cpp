@@ -104,6 +104,12 @@ class ReadGate {
     std::lock_guard<std::mutex> lock(mutex_);
     return readAheadReads_;
   }
+  // True once the read-ahead thread has begun more than `count` reads.
+  static bool WaitUntilReadAheadReadsPass(int count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(test_support::kWaitLimitMs),
+                             [count] { return readAheadReads_ > count; });
+  }
   // The files the read-ahead thread has finished a read of: topped up, as
   // the thread holds the file's cache until the top-up is stored.
   static std::size_t FilesReadAhead() {
@@ -122,7 +128,10 @@ class ReadGate {
                           win32::OVERLAPPED* at) {
     if (testThread_) return real_(file, buffer, bytes, got, at);
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!heldOwner_) ++readAheadReads_;
+    if (!heldOwner_) {
+      ++readAheadReads_;
+      changed_.notify_all();
+    }
     const bool held = !open_ && (heldOwner_ || holdsReadAhead_);
     if (held) {
       ++waiting_;
@@ -387,8 +396,7 @@ TEST_F(RzFileWinTest, OpenOrCloseWaitsOnlyForATopUpOfItsOwnFile) {
   });
   // Bounded: before the thread let go of its list lock for reads, this open
   // waited for the held top-up and never finished while the gate was shut.
-  for (int i = 0; i < 20000 && !otherDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const bool otherFinishedDuringTopUp = otherDone;
+  const bool otherFinishedDuringTopUp = test_support::PollUntil([&] { return otherDone.load(); });
 
   std::atomic<bool> closed{false};
   int heldReadsDoneAtClose = -1;
@@ -431,13 +439,11 @@ TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
   // file first.
   Stream idle = OpenAt(dir / "idle.bin", 1, 0);
   ASSERT_NE(idle, nullptr);
-  for (int i = 0; i < 5000 && ReadGate::ReadAheadReads() == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const int topUpsWhileHeld = ReadGate::ReadAheadReads();
+  const bool toppedUpWhileHeld = ReadGate::WaitUntilReadAheadReadsPass(0);
   gate.Open();
   owner.join();
 
-  EXPECT_GE(topUpsWhileHeld, 1);
+  EXPECT_TRUE(toppedUpWhileHeld);
   EXPECT_EQ(busyGot, bytes.substr(0, 1000));
   std::string idleGot(1000, '\0');
   ASSERT_EQ(FileAccess_PlainTable().read(idleGot.data(), 1, idleGot.size(), idle.get()), idleGot.size());
@@ -561,21 +567,34 @@ TEST_F(RzFileWinTest, FilesOpenedOneAfterAnotherKeepTheSharedThread) {
 
 // A file that joins while the thread lingers after its last file left, at
 // any point of the lingering, is topped up once idle: the join wakes nothing,
-// so the thread must look again within the idle time.
+// so the thread must look again within the idle time. The time is a fake
+// clock's, moved a millisecond at a time, each step waiting for the thread
+// to look at it where it decided to: the thread sees the times it chose,
+// however late it runs.
 TEST_F(RzFileWinTest, FilesJoiningWhileTheThreadLingersAreToppedUp) {
   dir.WriteFile("data.bin", RandomContent(kFileSize));
+  test_support::FakeClock clock;
+  const ThreadWatch watch;
   ReadGate gate(ReadGate::Holds::kMarkedOwners);
   ReadGate::MarkTestThread();
-  for (const int lingeredMs : {0, 60, 150, 230}) {
+  const auto pass = [&clock](int milliseconds) {
+    for (int i = 0; i < milliseconds; ++i) {
+      clock.AdvanceMilliseconds(1);
+      if (!test_support::SpinUntil(&ThreadWatch::CaughtUp)) return false;
+    }
+    return true;
+  };
+  for (const int lingeredMs : {0, 60, 120, 150, 230, 249}) {
     OpenAt(dir / "data.bin", 1, 0).reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(lingeredMs));
+    ASSERT_TRUE(pass(lingeredMs));
     const int readsBefore = ReadGate::ReadAheadReads();
     Stream idle = OpenAt(dir / "data.bin", 1, 0);
     ASSERT_NE(idle, nullptr);
-    for (int i = 0; i < 5000 && ReadGate::ReadAheadReads() == readsBefore; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(pass(static_cast<int>(kFileWinReadAheadIdleMs)));
     EXPECT_GT(ReadGate::ReadAheadReads(), readsBefore) << "after lingering " << lingeredMs << " ms";
   }
+  // The one thread lingered through every join.
+  EXPECT_EQ(watch.starts(), 1);
 }
 
 // Several threads open, read and close cached files while the shared thread,
