@@ -419,11 +419,15 @@ TEST_F(RzFileWinTest, OpenOrCloseWaitsOnlyForATopUpOfItsOwnFile) {
 
 // The read-ahead thread passes over a file whose owner is reading: a read
 // held up inside one file's cache lock neither stops the thread nor delays
-// the top-up of another idle file.
+// the top-up of another idle file. The idle time passes on a fake clock,
+// only when the test moves it: the busy file cannot be topped up (and its
+// owner's read then served from its cache) before that read is held,
+// however slowly the test runs.
 TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
   const std::string bytes = RandomContent(kFileSize);
   dir.WriteFile("busy.bin", bytes);
   dir.WriteFile("idle.bin", bytes.substr(3));
+  test_support::FakeClock clock;
   ReadGate gate(ReadGate::Holds::kMarkedOwners);
   ReadGate::MarkTestThread();
   Stream busy = OpenAt(dir / "busy.bin", 1, 0);
@@ -434,17 +438,19 @@ TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
     ReadGate::MarkHeldOwner();
     busyGot.resize(FileAccess_PlainTable().read(busyGot.data(), 1, busyGot.size(), busy.get()));
   });
-  ASSERT_TRUE(gate.WaitUntilHolding());
+  const bool ownerHeld = gate.WaitUntilHolding();
   // Joins after the busy file, so every round of the thread meets the busy
   // file first.
   Stream idle = OpenAt(dir / "idle.bin", 1, 0);
-  ASSERT_NE(idle, nullptr);
-  const bool toppedUpWhileHeld = ReadGate::WaitUntilReadAheadReadsPass(0);
+  clock.AdvanceMilliseconds(kFileWinReadAheadIdleMs);
+  const bool toppedUpWhileHeld = ownerHeld && idle != nullptr && ReadGate::WaitUntilReadAheadReadsPass(0);
   gate.Open();
   owner.join();
 
+  ASSERT_TRUE(ownerHeld) << "the owner's read never reached the file";
   EXPECT_TRUE(toppedUpWhileHeld);
   EXPECT_EQ(busyGot, bytes.substr(0, 1000));
+  ASSERT_NE(idle, nullptr);
   std::string idleGot(1000, '\0');
   ASSERT_EQ(FileAccess_PlainTable().read(idleGot.data(), 1, idleGot.size(), idle.get()), idleGot.size());
   EXPECT_EQ(idleGot, bytes.substr(3, 1000));
