@@ -104,11 +104,12 @@ class ReadGate {
     std::lock_guard<std::mutex> lock(mutex_);
     return readAheadReads_;
   }
-  // True once the read-ahead thread has begun more than `count` reads.
+  // True once the read-ahead thread has begun more than `count` reads. It
+  // runs at the lowest priority: on a machine whose processors are all
+  // busy it may wait seconds for each turn.
   static bool WaitUntilReadAheadReadsPass(int count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(test_support::kWaitLimitMs),
-                             [count] { return readAheadReads_ > count; });
+    return changed_.wait_for(lock, kDeadline, [count] { return readAheadReads_ > count; });
   }
   // The files the read-ahead thread has finished a read of: topped up, as
   // the thread holds the file's cache until the top-up is stored.
