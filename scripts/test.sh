@@ -2,9 +2,10 @@
 # Installs what is missing, builds the checked tree and runs every test:
 # ctest runs all but the GoogleTest programs' shards (the plays, the fuzz
 # corpora, the suites kept in processes of their own, the scripts' checks),
-# then every GoogleTest program runs whole, once, in a shuffled order, in
-# place of its shards: each test still runs once, and one that leans on
-# what another left behind fails.
+# then the GoogleTest programs' tests run in place of the shards, each once,
+# in a shuffled order, a program whole in one process or, the largest, in a
+# few among which its tests are dealt at random (run-shuffled-tests.sh): one
+# that leans on what another left behind fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

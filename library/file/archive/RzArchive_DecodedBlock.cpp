@@ -108,4 +108,16 @@ RzaDecodedBlock RzaDecodedBlock_Allocate(std::size_t size) {
   return RzaDecodedBlock(new (std::nothrow) std::uint8_t[size ? size : 1]);
 }
 
+void RzaDecodedBlock_ForgetKept() {
+  KeptBlock dropped[kKeptBlocks];
+  {
+    KeptBlocks& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    for (int i = 0; i < kKeptBlocks; ++i) dropped[i] = std::exchange(kept.blocks[i], KeptBlock{});
+  }
+  for (const KeptBlock& block : dropped) {
+    if (block.bytes != nullptr) FreePages(block.bytes);
+  }
+}
+
 }  // namespace RuZiv

@@ -23,4 +23,8 @@ using RzaDecodedBlock = std::unique_ptr<std::uint8_t[], RzaBlockRelease>;
 // are left as they were.
 RzaDecodedBlock RzaDecodedBlock_Allocate(std::size_t size);
 
+// Gives every kept block back to the system; for tests and benchmarks that
+// start afresh.
+void RzaDecodedBlock_ForgetKept();
+
 }  // namespace RuZiv

@@ -23,4 +23,6 @@ HRESULT GetProcessDpiAwareness(HANDLE process, PROCESS_DPI_AWARENESS* value) {
   return S_OK;
 }
 
+void ForgetProcessDpiAwareness() { g_awareness.store(-1); }
+
 }  // namespace win32

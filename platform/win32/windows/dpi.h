@@ -19,4 +19,8 @@ HRESULT SetProcessDpiAwareness(PROCESS_DPI_AWARENESS value);
 // Only the current process (a null handle) is known.
 HRESULT GetProcessDpiAwareness(HANDLE process, PROCESS_DPI_AWARENESS* value);
 
+// For tests: the process as if it never set its awareness, so that the next
+// SetProcessDpiAwareness is a first call again.
+void ForgetProcessDpiAwareness();
+
 }  // namespace win32

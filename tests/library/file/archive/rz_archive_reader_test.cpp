@@ -156,6 +156,9 @@ TEST_F(RzArchiveReaderTest, MembersOfMegabytesReadAlikeWhateverWasReadBefore) {
 TEST(RzArchiveDecodedBlock, LargerBlockIsKeptWhenTwoPassTheLimit) {
   constexpr std::size_t kStoredBytes = std::size_t{24} << 20;
   constexpr std::size_t kDecodedBytes = std::size_t{41} << 20;
+  // Blocks kept by earlier tests (or an earlier run of this one) would be
+  // handed out here in place of fresh ones.
+  RuZiv::RzaDecodedBlock_ForgetKept();
   RuZiv::RzaDecodedBlock stored = RuZiv::RzaDecodedBlock_Allocate(kStoredBytes);
   RuZiv::RzaDecodedBlock decoded = RuZiv::RzaDecodedBlock_Allocate(kDecodedBytes);
   ASSERT_TRUE(stored && decoded);
@@ -167,6 +170,8 @@ TEST(RzArchiveDecodedBlock, LargerBlockIsKeptWhenTwoPassTheLimit) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again[0], 0xA5);
   EXPECT_EQ(again[kDecodedBytes - 1], 0x5A);
+  again.reset();
+  RuZiv::RzaDecodedBlock_ForgetKept();
 }
 
 TEST_F(RzArchiveReaderTest, LookupsIgnoreLetterCaseAndTakeEitherSeparator) {

@@ -104,6 +104,13 @@ class ReadGate {
     std::lock_guard<std::mutex> lock(mutex_);
     return readAheadReads_;
   }
+  // True once the read-ahead thread has begun more than `count` reads. It
+  // runs at the lowest priority: on a machine whose processors are all
+  // busy it may wait seconds for each turn.
+  static bool WaitUntilReadAheadReadsPass(int count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, kDeadline, [count] { return readAheadReads_ > count; });
+  }
   // The files the read-ahead thread has finished a read of: topped up, as
   // the thread holds the file's cache until the top-up is stored.
   static std::size_t FilesReadAhead() {
@@ -122,7 +129,10 @@ class ReadGate {
                           win32::OVERLAPPED* at) {
     if (testThread_) return real_(file, buffer, bytes, got, at);
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!heldOwner_) ++readAheadReads_;
+    if (!heldOwner_) {
+      ++readAheadReads_;
+      changed_.notify_all();
+    }
     const bool held = !open_ && (heldOwner_ || holdsReadAhead_);
     if (held) {
       ++waiting_;
@@ -387,8 +397,7 @@ TEST_F(RzFileWinTest, OpenOrCloseWaitsOnlyForATopUpOfItsOwnFile) {
   });
   // Bounded: before the thread let go of its list lock for reads, this open
   // waited for the held top-up and never finished while the gate was shut.
-  for (int i = 0; i < 20000 && !otherDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const bool otherFinishedDuringTopUp = otherDone;
+  const bool otherFinishedDuringTopUp = test_support::PollUntil([&] { return otherDone.load(); });
 
   std::atomic<bool> closed{false};
   int heldReadsDoneAtClose = -1;
@@ -411,11 +420,15 @@ TEST_F(RzFileWinTest, OpenOrCloseWaitsOnlyForATopUpOfItsOwnFile) {
 
 // The read-ahead thread passes over a file whose owner is reading: a read
 // held up inside one file's cache lock neither stops the thread nor delays
-// the top-up of another idle file.
+// the top-up of another idle file. The idle time passes on a fake clock,
+// only when the test moves it: the busy file cannot be topped up (and its
+// owner's read then served from its cache) before that read is held,
+// however slowly the test runs.
 TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
   const std::string bytes = RandomContent(kFileSize);
   dir.WriteFile("busy.bin", bytes);
   dir.WriteFile("idle.bin", bytes.substr(3));
+  test_support::FakeClock clock;
   ReadGate gate(ReadGate::Holds::kMarkedOwners);
   ReadGate::MarkTestThread();
   Stream busy = OpenAt(dir / "busy.bin", 1, 0);
@@ -426,19 +439,19 @@ TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
     ReadGate::MarkHeldOwner();
     busyGot.resize(FileAccess_PlainTable().read(busyGot.data(), 1, busyGot.size(), busy.get()));
   });
-  ASSERT_TRUE(gate.WaitUntilHolding());
+  const bool ownerHeld = gate.WaitUntilHolding();
   // Joins after the busy file, so every round of the thread meets the busy
   // file first.
   Stream idle = OpenAt(dir / "idle.bin", 1, 0);
-  ASSERT_NE(idle, nullptr);
-  for (int i = 0; i < 5000 && ReadGate::ReadAheadReads() == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const int topUpsWhileHeld = ReadGate::ReadAheadReads();
+  clock.AdvanceMilliseconds(kFileWinReadAheadIdleMs);
+  const bool toppedUpWhileHeld = ownerHeld && idle != nullptr && ReadGate::WaitUntilReadAheadReadsPass(0);
   gate.Open();
   owner.join();
 
-  EXPECT_GE(topUpsWhileHeld, 1);
+  ASSERT_TRUE(ownerHeld) << "the owner's read never reached the file";
+  EXPECT_TRUE(toppedUpWhileHeld);
   EXPECT_EQ(busyGot, bytes.substr(0, 1000));
+  ASSERT_NE(idle, nullptr);
   std::string idleGot(1000, '\0');
   ASSERT_EQ(FileAccess_PlainTable().read(idleGot.data(), 1, idleGot.size(), idle.get()), idleGot.size());
   EXPECT_EQ(idleGot, bytes.substr(3, 1000));
@@ -561,21 +574,34 @@ TEST_F(RzFileWinTest, FilesOpenedOneAfterAnotherKeepTheSharedThread) {
 
 // A file that joins while the thread lingers after its last file left, at
 // any point of the lingering, is topped up once idle: the join wakes nothing,
-// so the thread must look again within the idle time.
+// so the thread must look again within the idle time. The time is a fake
+// clock's, moved a millisecond at a time, each step waiting for the thread
+// to look at it where it decided to: the thread sees the times it chose,
+// however late it runs.
 TEST_F(RzFileWinTest, FilesJoiningWhileTheThreadLingersAreToppedUp) {
   dir.WriteFile("data.bin", RandomContent(kFileSize));
+  test_support::FakeClock clock;
+  const ThreadWatch watch;
   ReadGate gate(ReadGate::Holds::kMarkedOwners);
   ReadGate::MarkTestThread();
-  for (const int lingeredMs : {0, 60, 150, 230}) {
+  const auto pass = [&clock](int milliseconds) {
+    for (int i = 0; i < milliseconds; ++i) {
+      clock.AdvanceMilliseconds(1);
+      if (!test_support::SpinUntil(&ThreadWatch::CaughtUp)) return false;
+    }
+    return true;
+  };
+  for (const int lingeredMs : {0, 60, 120, 150, 230, 249}) {
     OpenAt(dir / "data.bin", 1, 0).reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(lingeredMs));
+    ASSERT_TRUE(pass(lingeredMs));
     const int readsBefore = ReadGate::ReadAheadReads();
     Stream idle = OpenAt(dir / "data.bin", 1, 0);
     ASSERT_NE(idle, nullptr);
-    for (int i = 0; i < 5000 && ReadGate::ReadAheadReads() == readsBefore; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(pass(static_cast<int>(kFileWinReadAheadIdleMs)));
     EXPECT_GT(ReadGate::ReadAheadReads(), readsBefore) << "after lingering " << lingeredMs << " ms";
   }
+  // The one thread lingered through every join.
+  EXPECT_EQ(watch.starts(), 1);
 }
 
 // Several threads open, read and close cached files while the shared thread,

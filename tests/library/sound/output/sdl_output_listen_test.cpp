@@ -337,7 +337,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 // The child: the tone through SDL's device until it has taken kListenMs of
-// frames; afterwards the output's format and buffer go to "format.txt".
+// frames since the tone began; afterwards the output's format and buffer go to "format.txt".
 // Exit code 0 when everything started.
 int PlayThroughSdl(const std::string& folder) {
   test_support::TempDir logs;
@@ -350,7 +350,11 @@ int PlayThroughSdl(const std::string& folder) {
     Tone tone;
     if (!tone.Play()) result = 2;
     const std::string heard = folder + "/heard.raw";
-    const std::uintmax_t wanted =
+    // Counted from what the device had taken when the tone began: on a busy
+    // machine it may have taken much silence before.
+    std::error_code noFileYet;
+    const std::uintmax_t takenBefore = std::filesystem::file_size(heard, noFileYet);
+    const std::uintmax_t wanted = (noFileYet ? 0 : takenBefore) +
         static_cast<std::uintmax_t>(g_SoundOutputFormat.format.nAvgBytesPerSec) * kListenMs / 1000;
     test_support::PollUntil([&] {
       std::error_code error;
@@ -414,7 +418,9 @@ TEST(SdlOutputListenTest, SdlsDeviceTakesTheToneUnchanged) {
   std::int64_t others = 0;
   const ToneSpan span = SpanOfTheTone(SilentFrames(ReadAll(folder / "heard.raw"), blockAlign, isFloat != 0, &others));
   EXPECT_EQ(others, 0);
-  // The child listened until the device had taken kListenMs of frames.
+  // The child listened until the device had taken kListenMs of frames after
+  // the tone began, of which at most the frames queued before it were not
+  // the tone's.
   EXPECT_GE(span.frames, static_cast<std::int64_t>(rate) * kListenMs / 1000 - bufferFrames);
 }
 

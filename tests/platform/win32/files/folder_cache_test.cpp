@@ -185,6 +185,12 @@ TEST_F(FolderCacheTest, AWatchedFolderReplacedByAnotherIsSeenAtOnce) {
 
 // Callers that kept answers about several watched folders check them all
 // with one stamp: any change that renews one folder's answers changes it.
+// An answer is kept with the stamp only while its folders are watched, so
+// each change is made to folders watched just before (a notice lost to
+// another process's flood of changes, or a mount elsewhere, drops every
+// watch, and a folder is watched again when it is next looked at). Nothing
+// is kept with an empty stamp (no watch can be had: the user's watches or
+// notice queues are all taken), so one that stays empty proves nothing.
 TEST_F(FolderCacheTest, TheStampOfAllWatchedFoldersChangesWithAnyOfThem) {
   fs::create_directories(dir.path() / "a/b");
   // Answers about a folder changed a moment ago are not kept, but its watch
@@ -200,11 +206,23 @@ TEST_F(FolderCacheTest, TheStampOfAllWatchedFoldersChangesWithAnyOfThem) {
       [&] { dir.WriteFile("a/Beside.txt", ""); },
       [&] { win32::CloseHandle(win32_test::OpenOrFail("own.txt", win32::GENERIC_WRITE, win32::CREATE_NEW)); },
   };
+  int checked = 0;
   for (std::size_t i = 0; i < std::size(changes); ++i) {
-    const std::optional<win32::WatchedFoldersStamp> before = win32::CurrentWatchedFoldersStamp();
+    bool watched = false;
+    std::optional<win32::WatchedFoldersStamp> before;
+    {
+      // One look at the notices for both: the stamp is of these watches.
+      const win32::FolderCheckScope oneLook;
+      watched = win32::WatchFolder(dir / "a/b").has_value();
+      before = win32::CurrentWatchedFoldersStamp();
+    }
     changes[i]();
-    EXPECT_NE(win32::CurrentWatchedFoldersStamp(), before) << "change " << i;
+    const std::optional<win32::WatchedFoldersStamp> after = win32::CurrentWatchedFoldersStamp();
+    if (!watched || !before) continue;
+    ++checked;
+    EXPECT_TRUE(!after || *after != *before) << "change " << i;
   }
+  if (checked == 0) GTEST_SKIP() << "no folder could be watched any more here";
 }
 
 TEST_F(FolderCacheTest, TheLayersOwnChangesRenewTheKeptStamps) {

@@ -69,6 +69,9 @@ TEST(SystemInfo, TimerPeriodsWithinTheCapsAreAccepted) {
 }
 
 TEST(SystemInfo, FirstDpiAwarenessCallWins) {
+  // Every run of the test (--gtest_repeat) starts as a process that never
+  // set its awareness, and leaves it so.
+  win32::ForgetProcessDpiAwareness();
   win32::PROCESS_DPI_AWARENESS awareness{};
   ASSERT_EQ(win32::GetProcessDpiAwareness(nullptr, &awareness), win32::S_OK);
   EXPECT_EQ(awareness, win32::PROCESS_DPI_UNAWARE);
@@ -76,6 +79,7 @@ TEST(SystemInfo, FirstDpiAwarenessCallWins) {
   EXPECT_EQ(win32::SetProcessDpiAwareness(win32::PROCESS_PER_MONITOR_DPI_AWARE), win32::E_ACCESSDENIED);
   win32::GetProcessDpiAwareness(nullptr, &awareness);
   EXPECT_EQ(awareness, win32::PROCESS_SYSTEM_DPI_AWARE);
+  win32::ForgetProcessDpiAwareness();
 }
 
 }  // namespace

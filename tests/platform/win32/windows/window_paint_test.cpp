@@ -16,6 +16,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/win32/windows/gdi.h"
 #include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/native_window.h"
 #include "platform/win32/windows/window.h"
 
 namespace {
@@ -97,10 +98,11 @@ TEST_F(WindowPaintTest, AnExposedWindowGetsOneWmPaintForTheWholeClientArea) {
   SDL_Event exposed{};
   exposed.type = SDL_WINDOWEVENT;
   exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-  // The event names the SDL window of our window: the only one alive.
-  for (Uint32 id = 1; id < 256; ++id) {
-    if (SDL_GetWindowFromID(id) != nullptr) exposed.window.windowID = id;
-  }
+  // The event names the SDL window of our window (SDL counts its ids up
+  // over the whole process: a long run passes any fixed range).
+  SDL_Window* const native = win32::NativeWindowOf(window_);
+  ASSERT_NE(native, nullptr);
+  exposed.window.windowID = SDL_GetWindowID(native);
   ASSERT_EQ(SDL_PushEvent(&exposed), 1);
   ASSERT_EQ(SDL_PushEvent(&exposed), 1);
   DispatchAll();
