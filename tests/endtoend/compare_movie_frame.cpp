@@ -32,8 +32,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -121,11 +119,17 @@ Distance Measure(const Picture& a, const Picture& b, int within) {
   return d;
 }
 
+// False when the file cannot be opened or read to its end (a folder is
+// opened, and fails at the first read).
 bool ReadFile(const char* path, std::vector<std::uint8_t>* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  std::FILE* in = std::fopen(path, "rb");
+  if (in == nullptr) return false;
+  std::uint8_t chunk[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
+  const bool read = std::ferror(in) == 0;
+  std::fclose(in);
+  return read;
 }
 
 int Usage(const char* program) {

@@ -116,9 +116,12 @@ std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options) {
 std::vector<YuvPicture> ReferenceTheoraDecode(const std::vector<std::uint8_t>& file) {
   ogg_sync_state sync;
   ogg_sync_init(&sync);
-  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
-  std::memcpy(buffer, file.data(), file.size());
-  ogg_sync_wrote(&sync, static_cast<long>(file.size()));
+  // An empty file gets no buffer to copy into: it holds no picture.
+  if (!file.empty()) {
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
+    std::memcpy(buffer, file.data(), file.size());
+    ogg_sync_wrote(&sync, static_cast<long>(file.size()));
+  }
   th_info info;
   th_info_init(&info);
   th_comment comment;
