@@ -228,17 +228,13 @@ void RunNoForm(EventInterpreter&, const EventCommand&) {}
 
 }  // namespace
 
-// Made when the program starts, after every constant table: the any-form
-// routines lie in another file's table.
-const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners = [] {
+constexpr std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners = [] {
   std::array<InlineFormRunner, kNumberedForms> runners{};
   runners[0] = &RunNoForm;
   for (std::size_t slot = 0; slot < inline_form_table::kSlots; ++slot) {
-    const InlineFormRunner run = kInlineForms[slot].run;
-    runners[FormNumberOfSlot(slot)] = run != nullptr ? run : &RunNoForm;
-  }
-  for (std::size_t runner = 0; runner < kAnyFormRunnerCount; ++runner) {
-    runners[FormNumberOfSlot(inline_form_table::kSlots) + runner] = kAnyFormRoutines[runner];
+    // A slot of no form holds code 0.
+    const InlineForm& form = kInlineForms[slot];
+    runners[FormNumberOfSlot(slot)] = form.code != 0 ? form.run : &RunNoForm;
   }
   return runners;
 }();
@@ -253,9 +249,8 @@ std::uint16_t FormNumberOf(const EventCommand& command) {
   if (IsFastVariableOperationCode(code) || code == CmdFastVariableOperationAny) {
     if (const std::uint16_t kinded = KindedFormNumberOf(command); kinded != 0) return kinded;
   }
-  if (code == CmdFastVariableOperationAny) {
-    return static_cast<std::uint16_t>(FormNumberOfSlot(inline_form_table::kSlots) + AnyFormRunnerOf(command));
-  }
+  if (code == CmdFastVariableOperationAny) return kAnyVariableFormNumber;
+  if (code == CmdFastVariableOperationRange) return kRangeVariableFormNumber;
   if (code == CmdSkipComments || code == CmdFastLoopSkip) return kCachedJumpFormNumber;
   const std::size_t slot = InlineFormSlot(code);
   return kInlineForms[slot].code == code ? FormNumberOfSlot(slot) : 0;

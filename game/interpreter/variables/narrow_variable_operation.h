@@ -107,18 +107,42 @@ inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_
   return AssignInteger(assignment, current, value, a, b);
 }
 
-// What a pass stores: the calculation of A and B combined with the target's
-// current value by the assignment (one that writes), with the command's
-// clamps.
+// What an operation stores from `result`, the assignment's (none: the
+// current value stays): clamped as the option says, an angle never.
+[[gnu::always_inline]] inline std::int32_t StoredValue(bool clamp, std::int32_t assignment,
+                                                       std::int32_t current,
+                                                       std::optional<std::int32_t> result) {
+  const std::int32_t value = result.value_or(current);
+  return assignment == kAngleAssignment ? value : ClampToConstantRange(clamp, value);
+}
+
+// What an integer operation stores once v, the calculation of A and B, is
+// known: v combined with the target's current value by the assignment.
+[[gnu::always_inline]] inline std::int32_t IntegerResult(bool clamp, std::int32_t assignment,
+                                                         std::int32_t current, std::int32_t v, std::int32_t a,
+                                                         std::int32_t b) {
+  return StoredValue(clamp, assignment, current, AssignCommonFirst(assignment, current, v, a, b));
+}
+
+// What an operation stores: the calculation of A and B combined with the
+// target's current value by the assignment (one that writes), in real
+// numbers or integers, clamped as the option says. Every variable
+// operation's pass and pre-compiled form stores this.
+[[gnu::always_inline]] inline std::int32_t OperationResult(bool real, bool clamp, std::int32_t assignment,
+                                                           std::int32_t calculation, std::int32_t current,
+                                                           std::int32_t a, std::int32_t b) {
+  if (real) {
+    return StoredValue(clamp, assignment, current,
+                       AssignReal(assignment, current, CalculateReal(calculation, a, b), a, b));
+  }
+  return IntegerResult(clamp, assignment, current, CalculateCommonFirst(calculation, a, b), a, b);
+}
+
+// What a pass stores, by the command's option word.
 [[gnu::always_inline]] inline std::int32_t PassResult(std::int32_t options, std::int32_t assignment,
                                                       std::int32_t current, std::int32_t a, std::int32_t b) {
-  const std::int32_t calculation = (options >> 12) & 15;
-  const std::optional<std::int32_t> result =
-      (options & kRealNumbers) != 0
-          ? AssignReal(assignment, current, CalculateReal(calculation, a, b), a, b)
-          : AssignCommonFirst(assignment, current, CalculateCommonFirst(calculation, a, b), a, b);
-  const std::int32_t value = result.value_or(current);
-  return assignment == kAngleAssignment ? value : ClampToConstantRange((options & kClampToConstants) != 0, value);
+  return OperationResult((options & kRealNumbers) != 0, (options & kClampToConstants) != 0, assignment,
+                         (options >> 12) & 15, current, a, b);
 }
 
 // What a narrow pass writes, found: the target's slot, the option word and
