@@ -120,6 +120,6 @@ namespace {
 
 }  // namespace
 
-void RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
   if (!RunAnyForm(interpreter, command)) RunVariableOperationPlain(interpreter);
 }

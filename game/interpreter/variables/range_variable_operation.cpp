@@ -86,7 +86,7 @@ struct RangeRun {
 
 }  // namespace
 
-void RunRangeVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunRangeVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
   RangeRun run;
   if (!PrepareRun(command, run)) {
     RunVariableOperationPlain(interpreter);
