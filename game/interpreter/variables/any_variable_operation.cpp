@@ -33,11 +33,10 @@ namespace {
 [[gnu::always_inline]] inline bool ReadAnyOperand(const EventInterpreter& interpreter,
                                                   const EventCommand& command, const CachedPointer& pointer,
                                                   bool readById, bool reference, std::int32_t& value) {
-  if (!ReadStoreOperand(command, pointer, value)) {
-    // A database cell, found out of line.
-    const std::int32_t* cell = SlotOf(pointer);
-    if (cell == nullptr) return false;
-    value = *cell;
+  // A database cell is found out of line.
+  if (!ReadStoreOperand(command, pointer, value) &&
+      !narrow_variable_operation::ReadSlotInto(SlotOf(pointer), value)) {
+    return false;
   }
   if (readById) {
     // Only a damaged cache names another kind of ID here.
@@ -48,11 +47,7 @@ namespace {
     if (number >= kSystemVariables) return false;
     value = g_VariableStore.GetSystemVariable(static_cast<std::int32_t>(number));
   }
-  if (!reference) return true;
-  const std::int32_t* slot = ReferencedSlot(interpreter, value);
-  if (slot == nullptr) return false;
-  value = *slot;
-  return true;
+  return !reference || narrow_variable_operation::ReadSlotInto(ReferencedSlot(interpreter, value), value);
 }
 
 // The variable-database cell a target named by parts names now, its parts

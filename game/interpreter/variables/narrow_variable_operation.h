@@ -54,21 +54,32 @@ inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_
   return id < fast_slots::kFirstVariableId ? nullptr : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
 }
 
+// Puts the value of `slot` in `value`; false, leaving it, when there is no
+// slot.
+[[gnu::always_inline]] inline bool ReadSlotInto(const std::int32_t* slot, std::int32_t& value) {
+  if (slot == nullptr) return false;
+  value = *slot;
+  return true;
+}
+
+// An operand read so far, followed once more when it is indirect: the value
+// of the slot FastIntSlot finds for the ID it holds. False when the wide
+// pass must read it.
+[[gnu::always_inline]] inline bool FollowIfIndirect(const EventInterpreter& interpreter, bool isIndirect,
+                                                    std::int32_t& value) {
+  return !isIndirect || ReadSlotInto(ReferencedFastSlot(interpreter, value), value);
+}
+
 // An operand of the narrow pass: word `value` as a constant, or the value of
 // the slot that FastIntSlot finds for it, followed once more when the
 // operand is indirect. False when the wide pass must read it.
 [[gnu::always_inline]] inline bool ReadNarrowOperand(const EventInterpreter& interpreter, bool isConstant,
                                                      bool isIndirect, std::int32_t& value) {
-  if (!isConstant && value >= fast_slots::kFirstVariableId) {
-    const std::int32_t* slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
-    if (slot == nullptr) return false;
-    value = *slot;
+  if (!isConstant && value >= fast_slots::kFirstVariableId &&
+      !ReadSlotInto(FastIntSlot(g_VariableStore, value, interpreter.commonEvent), value)) {
+    return false;
   }
-  if (!isIndirect) return true;
-  const std::int32_t* slot = ReferencedFastSlot(interpreter, value);
-  if (slot == nullptr) return false;
-  value = *slot;
-  return true;
+  return FollowIfIndirect(interpreter, isIndirect, value);
 }
 
 // The slot a narrow pass writes: one FastIntSlot finds, followed once more
@@ -200,16 +211,11 @@ constexpr FastSlotKind KindAt(std::uint16_t form, int shift) { return static_cas
 // False when the wide pass must read it.
 [[gnu::always_inline]] inline bool ReadKindedOperand(const EventInterpreter& interpreter, FastSlotKind kind,
                                                      bool isIndirect, std::int32_t& value) {
-  if (kind != FastSlotKind::kConstant) {
-    const std::int32_t* slot = FastSlotOfKind(g_VariableStore, kind, value, interpreter.commonEvent);
-    if (slot == nullptr) return false;
-    value = *slot;
+  if (kind != FastSlotKind::kConstant &&
+      !ReadSlotInto(FastSlotOfKind(g_VariableStore, kind, value, interpreter.commonEvent), value)) {
+    return false;
   }
-  if (!isIndirect) return true;
-  const std::int32_t* slot = ReferencedFastSlot(interpreter, value);
-  if (slot == nullptr) return false;
-  value = *slot;
-  return true;
+  return FollowIfIndirect(interpreter, isIndirect, value);
 }
 
 }  // namespace narrow_variable_operation
