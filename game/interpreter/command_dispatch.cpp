@@ -24,7 +24,7 @@ namespace {
 
 }  // namespace
 
-CommandResult EventInterpreter::ExecuteCommands() {
+[[gnu::hot]] CommandResult EventInterpreter::ExecuteCommands() {
   // The line is left on the last command run, so that RunInterpreter's
   // increment goes on after it.
   --line;

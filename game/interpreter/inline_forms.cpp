@@ -29,12 +29,12 @@ void RunCountedLoopEndForm(EventInterpreter& interpreter, const EventCommand& co
   RunFastCountedLoopEnd(interpreter, command);
 }
 
-void RunFastLoopBreak(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunFastLoopBreak(EventInterpreter& interpreter, const EventCommand& command) {
   interpreter.line = CacheAt(command, 0);
   PopLoopInline(interpreter);
 }
 
-void RunFastLoopContinue(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunFastLoopContinue(EventInterpreter& interpreter, const EventCommand& command) {
   if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
     interpreter.line = CacheAt(command, 1);
     PopLoopInline(interpreter);
@@ -44,13 +44,13 @@ void RunFastLoopContinue(EventInterpreter& interpreter, const EventCommand& comm
   interpreter.line = CacheAt(command, 0);
 }
 
-void RunFastLoopStart(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunFastLoopStart(EventInterpreter& interpreter, const EventCommand& command) {
   PushLoopInline(interpreter, command.indent, kEndlessLoopCount);
 }
 
 // A count not above 0 would open the loop and leave it at once: the stacks
 // are as they were, and the loop end (the cached line) is the last line run.
-void RunFastLoopCount(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunFastLoopCount(EventInterpreter& interpreter, const EventCommand& command) {
   const std::int32_t count = ArgAt(command, 1);
   if (count > 0) {
     PushLoopInline(interpreter, command.indent, count - 1);
@@ -59,17 +59,17 @@ void RunFastLoopCount(EventInterpreter& interpreter, const EventCommand& command
   }
 }
 
-void RunFastLoopCountRead(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunFastLoopCountRead(EventInterpreter& interpreter, const EventCommand& command) {
   if (OpenCountedLoop(interpreter, command)) return;
   interpreter.line = CacheAt(command, 0);
   PopLoopInline(interpreter);
 }
 
-void RunFastBranchEnd(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunFastBranchEnd(EventInterpreter& interpreter, const EventCommand& command) {
   BranchResultOf(interpreter, command) = kNoBranchCase;
 }
 
-void RunFastCaseLabel(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunFastCaseLabel(EventInterpreter& interpreter, const EventCommand& command) {
   std::int32_t& result = BranchResultOf(interpreter, command);
   if (result == ArgAt(command, 1)) {
     result = kNoBranchCase;
@@ -79,7 +79,7 @@ void RunFastCaseLabel(EventInterpreter& interpreter, const EventCommand& command
 }
 
 template <std::int32_t kDirection>
-void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& command) {
   RunFastDbOperation(interpreter, command, kDirection);
 }
 
@@ -90,7 +90,7 @@ void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& c
 // 111 does, which reads each value as before; nothing is changed until then,
 // and these reads have no effects.
 template <std::int32_t kOperator>
-void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& command) {
   const CompactList<std::int32_t>& cache = command.cache;
   const CompactList<CachedPointer>& pointers = command.pointers;
   const std::int32_t* left = pointers.size() >= 2 ? StoreSlotOf(pointers[0]) : nullptr;
@@ -111,7 +111,7 @@ void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& comm
 // database cell or a slot that is gone hands the whole condition to code
 // 111's run, which reads the tests again from the first: the reads made
 // here have no effects, so the result is the same.
-void RunConditionOfTests(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunConditionOfTests(EventInterpreter& interpreter, const EventCommand& command) {
   const CompactList<std::int32_t>& cache = command.cache;
   const CompactList<CachedPointer>& pointers = command.pointers;
   const std::int32_t tests = cache.size() > 1 ? cache[1] : 0;
@@ -228,17 +228,13 @@ void RunNoForm(EventInterpreter&, const EventCommand&) {}
 
 }  // namespace
 
-// Made when the program starts, after every constant table: the any-form
-// routines lie in another file's table.
-const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners = [] {
+constexpr std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners = [] {
   std::array<InlineFormRunner, kNumberedForms> runners{};
   runners[0] = &RunNoForm;
   for (std::size_t slot = 0; slot < inline_form_table::kSlots; ++slot) {
-    const InlineFormRunner run = kInlineForms[slot].run;
-    runners[FormNumberOfSlot(slot)] = run != nullptr ? run : &RunNoForm;
-  }
-  for (std::size_t runner = 0; runner < kAnyFormRunnerCount; ++runner) {
-    runners[FormNumberOfSlot(inline_form_table::kSlots) + runner] = kAnyFormRoutines[runner];
+    // A slot of no form holds code 0.
+    const InlineForm& form = kInlineForms[slot];
+    runners[FormNumberOfSlot(slot)] = form.code != 0 ? form.run : &RunNoForm;
   }
   return runners;
 }();
@@ -253,9 +249,8 @@ std::uint16_t FormNumberOf(const EventCommand& command) {
   if (IsFastVariableOperationCode(code) || code == CmdFastVariableOperationAny) {
     if (const std::uint16_t kinded = KindedFormNumberOf(command); kinded != 0) return kinded;
   }
-  if (code == CmdFastVariableOperationAny) {
-    return static_cast<std::uint16_t>(FormNumberOfSlot(inline_form_table::kSlots) + AnyFormRunnerOf(command));
-  }
+  if (code == CmdFastVariableOperationAny) return kAnyVariableFormNumber;
+  if (code == CmdFastVariableOperationRange) return kRangeVariableFormNumber;
   if (code == CmdSkipComments || code == CmdFastLoopSkip) return kCachedJumpFormNumber;
   const std::size_t slot = InlineFormSlot(code);
   return kInlineForms[slot].code == code ? FormNumberOfSlot(slot) : 0;

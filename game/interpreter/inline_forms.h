@@ -26,6 +26,7 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/variables/any_variable_operation.h"
+#include "game/interpreter/variables/range_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/interpreter/variables/variable_arithmetic.h"
 #include "game/shell/errors/debug_log.h"
@@ -103,9 +104,8 @@ constexpr std::size_t InlineFormSlot(std::int32_t code) {
 // calculation 0 +, 1 -, 2 x, the assignment 0 =, 1 +=, 2 -=, 3 *=, 4 /=.
 // Division only comes with a non-zero constant x.
 template <std::int32_t kAssignment, std::int32_t kCalculation>
-[[gnu::always_inline]] inline void StoreFixedOperation(EventInterpreter& interpreter, std::int32_t* target,
-                                                       std::int32_t first, std::int32_t second,
-                                                       bool writesCell) {
+[[gnu::always_inline]] inline void StoreFixedOperation(std::int32_t* target, std::int32_t first,
+                                                       std::int32_t second) {
   const std::int64_t calculated = kCalculation == 0   ? std::int64_t{first} + second
                                   : kCalculation == 1 ? std::int64_t{first} - second
                                                       : std::int64_t{first} * second;
@@ -122,66 +122,47 @@ template <std::int32_t kAssignment, std::int32_t kCalculation>
   } else {
     if (x != 0) *target = TruncatedQuotient(*target, x);
   }
-  // As the plain command's relative write leaves it: the interpreter's map
-  // pending after a database cell's write, none after any other.
-  g_VariableStore.oneShotMapNumber = writesCell ? interpreter.startMap : -1;
-}
-
-// The fixed variable operation whatever its slots are: a database cell too,
-// found out of line. A slot that is gone (its set shrunk by a load, its data
-// removed) makes the plain command run.
-template <std::int32_t kAssignment, std::int32_t kCalculation>
-[[gnu::noinline]] void RunFixedVariableOperationOnAnySlots(EventInterpreter& interpreter,
-                                                           const EventCommand& command) {
-  const CompactList<CachedPointer>& pointers = command.pointers;
-  const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
-  std::int32_t* target = operands != nullptr ? SlotOf(operands[0]) : nullptr;
-  std::int32_t first = 0;
-  std::int32_t second = 0;
-  if (target == nullptr || !ReadOperand(command, operands[1], first) ||
-      !ReadOperand(command, operands[2], second)) {
-    RunVariableOperationPlain(interpreter);
-    return;
-  }
-  StoreFixedOperation<kAssignment, kCalculation>(interpreter, target, first, second,
-                                                 operands[0].slot.IsDatabaseCell());
+  // As the plain command's relative write to a variable leaves it.
+  g_VariableStore.oneShotMapNumber = -1;
 }
 
 // The fixed variable operation as the pre-compiler gives it its three
-// pointers. Its common way (constants, and slots found inline) makes no
-// call, so that the routine needs no frame of its own: a database cell or a
-// slot that is gone goes to the routine above, which reads every kind.
-// While a value watch may log the write, the plain command runs, which logs
-// it.
+// pointers, run by its code (the pre-compiler numbers it with its slots'
+// kinds, narrow_variable_operation.h): constants, and slots of the variable
+// store found inline. Anything else (a slot that is gone, a database cell,
+// which the pre-compiler gives the form of any operation) makes the plain
+// command run, and so does a value watch that may log the write.
 template <std::int32_t kAssignment, std::int32_t kCalculation>
 [[gnu::always_inline]] inline void RunFixedVariableOperation(EventInterpreter& interpreter,
                                                              const EventCommand& command) {
-  if (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty()) {
-    RunVariableOperationPlain(interpreter);
-    return;
-  }
   // The list's size is checked once, and its place is kept.
   const CompactList<CachedPointer>& pointers = command.pointers;
   const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
   std::int32_t* target = operands != nullptr ? StoreSlotOf(operands[0]) : nullptr;
   std::int32_t first = 0;
   std::int32_t second = 0;
-  if (target == nullptr || !ReadStoreOperand(command, operands[1], first) ||
-      !ReadStoreOperand(command, operands[2], second)) {
-    RunFixedVariableOperationOnAnySlots<kAssignment, kCalculation>(interpreter, command);
+  if (target == nullptr || (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty()) ||
+      !ReadStoreOperand(command, operands[1], first) || !ReadStoreOperand(command, operands[2], second)) {
+    RunVariableOperationPlain(interpreter);
     return;
   }
-  StoreFixedOperation<kAssignment, kCalculation>(interpreter, target, first, second, false);
+  StoreFixedOperation<kAssignment, kCalculation>(target, first, second);
 }
 
 // The routines by form number (EventCommand::form, numbered by NumberForms):
 // after number 0, which names none, the forms by InlineFormSlot of their
-// codes, then the any-form variable operation's routines by their runner. A
-// number names the routine itself, so a numbered command's run costs one
-// indirect call, with no look at its code, no hash and, for the any-form
-// operation, no look into its cache.
-inline constexpr std::size_t kNumberedForms = 1 + inline_form_table::kSlots + kAnyFormRunnerCount;
+// codes. A number names the routine itself, so a numbered command's run
+// costs one indirect call, with no look at its code and no hash, as a
+// plain command's handler costs one through its route.
+inline constexpr std::size_t kNumberedForms = 1 + inline_form_table::kSlots;
 extern const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners;
+
+// The variable operations' forms that the kinded pass does not take have
+// numbers past the table's: the dispatcher calls their one routine
+// directly, as the plain command calls its wide pass, without the table's
+// call through a pointer.
+inline constexpr std::uint16_t kAnyVariableFormNumber = kNumberedForms;
+inline constexpr std::uint16_t kRangeVariableFormNumber = kNumberedForms + 1;
 
 constexpr std::uint16_t FormNumberOfSlot(std::size_t slot) { return static_cast<std::uint16_t>(slot + 1); }
 // The jumps to a cached line (a run of comments, a counted loop of count 0,
@@ -204,7 +185,9 @@ inline constexpr std::uint16_t kCountedLoopEndFormNumber = FormNumberOfSlot(Inli
 // `form` (not 0, and not a kinded variable operation's); a number of no
 // form does nothing. Always goes on within the step. The jumps that the
 // plain commands make inline, or without a handler (comments), are made here
-// without a call: the cached jumps and the counted loop's end.
+// without a call: the cached jumps and the counted loop's end; the variable
+// operations that the plain command runs without a call through a pointer
+// are called directly.
 [[gnu::always_inline]] inline void RunNumberedForm(EventInterpreter& interpreter, const EventCommand& command,
                                                    std::uint16_t form) {
   if (form == kCachedJumpFormNumber) {
@@ -213,6 +196,10 @@ inline constexpr std::uint16_t kCountedLoopEndFormNumber = FormNumberOfSlot(Inli
     RunFastCountedLoopEnd(interpreter, command);
   } else if (form < kNumberedForms) {
     kNumberedFormRunners[form](interpreter, command);
+  } else if (form == kAnyVariableFormNumber) {
+    RunAnyVariableOperation(interpreter, command);
+  } else if (form == kRangeVariableFormNumber) {
+    RunRangeVariableOperation(interpreter, command);
   }
 }
 

@@ -59,7 +59,8 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
   }
 }
 
-void RunFastDbOperation(EventInterpreter& interpreter, const EventCommand& command, std::int32_t direction) {
+[[gnu::hot]] void RunFastDbOperation(EventInterpreter& interpreter, const EventCommand& command,
+                                     std::int32_t direction) {
   if (command.pointers.empty() || command.pointers[0].kind != CachedPointer::Kind::kDatabase) return;
   Database* database = command.pointers[0].database;
   if (database == nullptr) return;

@@ -19,25 +19,19 @@ inline constexpr std::int32_t kNoBranchCase = -100;
 // Compares L with R by a condition operator: 0 >, 1 >=, 2 =, 3 <=, 4 <,
 // 5 !=, 6 (L & R) = R; any other operator is false.
 // Inline: every number condition and its pre-compiled forms compare here.
-inline bool CompareByOperator(std::int32_t op, std::int32_t left, std::int32_t right) {
-  switch (op) {
-    case 0:
-      return left > right;
-    case 1:
-      return left >= right;
-    case 2:
-      return left == right;
-    case 3:
-      return left <= right;
-    case 4:
-      return left < right;
-    case 5:
-      return left != right;
-    case 6:
-      return (left & right) == right;
-    default:
-      return false;
-  }
+// The operator picks a bit of a word, without the jump table of a switch:
+// conditions of every operator compare at the same place in a script, and
+// an indirect jump there is often mispredicted.
+[[gnu::always_inline]] inline bool CompareByOperator(std::int32_t op, std::int32_t left, std::int32_t right) {
+  // Bit 3 * op + k: whether operator op (0-5) holds when L is less than,
+  // equal to or greater than R (k 0, 1, 2).
+  constexpr std::uint32_t kHolds =
+      0b100u | 0b110u << 3 | 0b010u << 6 | 0b011u << 9 | 0b001u << 12 | 0b101u << 15;
+  const auto index = static_cast<std::uint32_t>(op);
+  if (index > 6) return false;
+  const std::uint32_t order = (left > right ? 2u : 0u) + (left == right ? 1u : 0u);
+  const bool holds = ((kHolds >> (3 * index + order)) & 1u) != 0;
+  return holds | ((index == 6) & ((left & right) == right));
 }
 
 // Moves the line to the last command before the next one of the current
@@ -90,14 +84,26 @@ inline void PopLoopInline(EventInterpreter& interpreter) {
 // Opens the counted loop of `command`, a loop count. The count operand is
 // read twice, as a random value would be: once for the passes left, once to
 // decide whether the body runs. False when it does not: the caller then
-// leaves the loop it opened.
+// leaves the loop it opened. A constant, or a slot that FastIntSlot finds,
+// reads alike both times, without effects, and is read once.
 [[gnu::always_inline]] inline bool OpenCountedLoop(EventInterpreter& interpreter,
                                                    const EventCommand& command) {
   const std::int32_t operand = ArgAt(command, 1);
-  const std::int32_t count = ReadVarRelative(interpreter, operand);
+  std::int32_t count = operand;
+  bool readAgain = false;
+  if (operand >= fast_slots::kFirstVariableId) {
+    if (const std::int32_t* slot = FastIntSlot(g_VariableStore, operand, interpreter.commonEvent)) {
+      // As the plain read leaves it.
+      g_VariableStore.oneShotMapNumber = -1;
+      count = *slot;
+    } else {
+      count = interpreter.GetVarRelative(operand);
+      readAgain = true;
+    }
+  }
   PushLoopInline(interpreter, command.indent,
                  std::max(count, std::numeric_limits<std::int32_t>::min() + 1) - 1);
-  return ReadVarRelative(interpreter, operand) > 0;
+  return (readAgain ? interpreter.GetVarRelative(operand) : count) > 0;
 }
 // The plain loop end (`command`, the interpreter's current command at its
 // line in `commands`), inline for the dispatcher: the loop's end, or its

@@ -43,7 +43,7 @@ void RunPlan(EventInterpreter& interpreter, const JumpPlan& plan) {
 
 // The cache: [1, target line, k, then k pairs], a pair (-1, -1) leaving a
 // loop and any other pair pushing indent and count.
-void RunCachedJump(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::hot]] void RunCachedJump(EventInterpreter& interpreter, const EventCommand& command) {
   const std::int32_t pairs = CacheAt(command, 2);
   for (std::int32_t k = 0; k < pairs; ++k) {
     const std::int32_t first = CacheAt(command, static_cast<std::size_t>(3 + 2 * k));

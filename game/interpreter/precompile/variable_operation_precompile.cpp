@@ -1,8 +1,9 @@
 // Pass 4 for command 121: an operation on plain integer slots gets its
 // slots resolved; the commonest shapes become the dispatcher's inline forms,
 // every other one-target operation whose values have a lasting place (or
-// are system variables) the inline form of any operation, and an operation
-// over a range of slots side by side the range form.
+// are system variables, or a variable-database cell named by variables) the
+// form of any operation, and an operation over a range of slots side by
+// side the range form.
 
 #include <algorithm>
 #include <cstddef>
@@ -75,7 +76,9 @@ bool PrecompileFixedShape(EventCommand& command, std::int32_t position) {
   std::vector<CachedPointer> pointers(3);
   bool constantA = false;
   bool constantB = false;
-  if (!ResolveSlot(command, 1, position, pointers[0]) ||
+  // A database cell's write leaves the interpreter's map pending: the form
+  // of any operation writes it.
+  if (!ResolveSlot(command, 1, position, pointers[0]) || pointers[0].slot.IsDatabaseCell() ||
       !FixedShapeOperand(command, 2, (options & kFirstIsConstant) != 0, position, pointers[1], constantA) ||
       !FixedShapeOperand(command, 3, (options & kSecondIsConstant) != 0, position, pointers[2], constantB)) {
     return false;
@@ -133,18 +136,39 @@ bool TargetId(const EventCommand& command, std::int32_t& id) {
   return true;
 }
 
+// The target: the slot of its ID, or a variable-database cell named by
+// parts that are variables, each part then a constant or a slot that the
+// form reads on each run to find the cell (kAnyFormTargetCellParts). False
+// when the target has no lasting place, or a part none.
+bool PlanTarget(const EventCommand& command, std::int32_t position, std::vector<CachedPointer>& pointers,
+                std::int32_t& flags, bool& cellTarget) {
+  std::int32_t targetId = 0;
+  if (TargetId(command, targetId)) {
+    const IntSlotRef target = g_VariableStore.GetVarPointer(targetId, position);
+    if (!target || target.get() == nullptr) return false;
+    pointers[0] = CachedPointer::Slot(target);
+    cellTarget = IsDbCellRange(RangeOfVariableId(targetId));
+    return true;
+  }
+  pointers.resize(kAnyFormCellPartsPointers);
+  for (std::size_t part = 0; part < 3; ++part) {
+    CachedPointer& pointer = pointers[kAnyFormFirstCellPart + part];
+    if (!ResolveOperand(command, 5 + part, position, pointer) || pointer.slot.IsDatabaseCell()) return false;
+  }
+  flags |= kAnyFormTargetCellParts;
+  cellTarget = true;
+  return true;
+}
+
 void PrecompileAnyForm(EventCommand& command, std::int32_t position) {
   const std::int32_t options = ArgAt(command, 4);
   const std::int32_t assignment = (options >> 8) & 15;
   if ((options & kRange) != 0 || assignment >= kWritingAssignments) return;
-  std::int32_t targetId = 0;
-  if (!TargetId(command, targetId)) return;
   std::vector<CachedPointer> pointers(3);
-  const IntSlotRef target = g_VariableStore.GetVarPointer(targetId, position);
-  if (!target || target.get() == nullptr) return;
-  pointers[0] = CachedPointer::Slot(target);
   std::int32_t flags = 0;
-  if (!PlanOperand(command, 2, (options & kFirstIsConstant) != 0, position, kAnyFormFirstRead, pointers[1],
+  bool cellTarget = false;
+  if (!PlanTarget(command, position, pointers, flags, cellTarget) ||
+      !PlanOperand(command, 2, (options & kFirstIsConstant) != 0, position, kAnyFormFirstRead, pointers[1],
                    flags) ||
       !PlanOperand(command, 3, (options & kSecondIsConstant) != 0, position, kAnyFormSecondRead, pointers[2],
                    flags)) {
@@ -155,12 +179,10 @@ void PrecompileAnyForm(EventCommand& command, std::int32_t position) {
   if ((options & kIndirectTarget) != 0) flags |= kAnyFormTargetRef;
   if ((options & kIndirectFirst) != 0) flags |= kAnyFormFirstRef;
   if ((options & kIndirectSecond) != 0) flags |= kAnyFormSecondRef;
-  const bool cellTarget = IsDbCellRange(RangeOfVariableId(targetId));
   if (cellTarget && (options & kIndirectTarget) == 0) flags |= kAnyFormWritesCell;
   const std::int32_t calculation = (options >> 12) & 15;
   command.pointers = std::move(pointers);
-  command.cache = {kAnyFormShape, assignment, calculation, flags,
-                   AnyFormRunner(assignment, calculation, flags, command.pointers)};
+  command.cache = {kAnyFormShape, assignment, calculation, flags};
   command.args[0] = CmdFastVariableOperationAny;
 }
 
@@ -203,17 +225,8 @@ bool PrecompileRange(EventCommand& command, std::int32_t position) {
       !FixedShapeOperand(command, 3, (options & kSecondIsConstant) != 0, position, pointers[2], constant)) {
     return false;
   }
-  // An operand among the targets changes from one pass to the next.
-  bool operandsAmongTargets = false;
-  for (const CachedPointer& operand : {pointers[1], pointers[2]}) {
-    if (operand.kind != CachedPointer::Kind::kSlot) continue;
-    const auto offset = reinterpret_cast<std::uintptr_t>(operand.slot.get()) - base;
-    operandsAmongTargets =
-        operandsAmongTargets || offset / sizeof(std::int32_t) <= static_cast<std::uint64_t>(extent);
-  }
   pointers[kRangeFirstTargetPointer] = CachedPointer::Slot(firstSlot);
   command.pointers = std::move(pointers);
-  command.cache = {RangeFormRunner(options, operandsAmongTargets)};
   command.args[0] = CmdFastVariableOperationRange;
   return true;
 }

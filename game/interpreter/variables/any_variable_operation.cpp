@@ -1,131 +1,120 @@
 #include "game/interpreter/variables/any_variable_operation.h"
 
-#include <array>
-#include <cstddef>
-#include <optional>
-#include <utility>
+#include <cstdint>
 
-#include "game/interpreter/variables/any_variable_form_steps.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_id.h"
+#include "game/data/variables/variable_store.h"
+#include "game/interpreter/command_args.h"
+#include "game/interpreter/command_handlers.h"
+#include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
+#include "game/interpreter/variables/narrow_variable_operation.h"
+#include "game/interpreter/variables/variable_operation_options.h"
+#include "game/scene/current_map.h"
+#include "game/shell/errors/debug_log.h"
 
 namespace {
 
-using namespace any_variable_form;
+// The slot a reference's ID names: null for a constant or an ID with no
+// slot here.
+[[gnu::always_inline]] inline std::int32_t* ReferencedSlot(const EventInterpreter& interpreter,
+                                                           std::int32_t id) {
+  return id < fast_slots::kFirstVariableId ? nullptr
+                                           : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
+}
 
-// Runner 0: every operation the pre-compiler takes, its operators and flags
-// read on each run.
-bool RunAnyShape(EventInterpreter& interpreter, const EventCommand& command) {
-  if (WatchMayLogWrite()) return false;
+// One operand: the pointer's value, read once more as the ID of a system
+// variable when the argument names one without a slot, then followed as a
+// reference to the slot FastIntSlot finds. False when the plain command
+// must read it. Reads of a system variable have no effects, so the plain
+// command may still read it again when a later step sends the command
+// there.
+[[gnu::always_inline]] inline bool ReadAnyOperand(const EventInterpreter& interpreter,
+                                                  const EventCommand& command, const CachedPointer& pointer,
+                                                  bool readById, bool reference, std::int32_t& value) {
+  // A database cell is found out of line.
+  if (!ReadStoreOperand(command, pointer, value) &&
+      !narrow_variable_operation::ReadSlotInto(SlotOf(pointer), value)) {
+    return false;
+  }
+  if (readById) {
+    // Only a damaged cache names another kind of ID here.
+    constexpr auto kFirstSystemVariable = static_cast<std::uint32_t>(VariableIdRange::SystemVar);
+    constexpr auto kSystemVariables =
+        static_cast<std::uint32_t>(VariableIdRange::EventField) - kFirstSystemVariable;
+    const std::uint32_t number = static_cast<std::uint32_t>(value) - kFirstSystemVariable;
+    if (number >= kSystemVariables) return false;
+    value = g_VariableStore.GetSystemVariable(static_cast<std::int32_t>(number));
+  }
+  return !reference || narrow_variable_operation::ReadSlotInto(ReferencedSlot(interpreter, value), value);
+}
+
+// The variable-database cell a target named by parts names now, its parts
+// each a constant or a slot of the variable store: null when a part's slot
+// is gone, when the parts name no cell of the variable database (the ID
+// wraps like the plain command's) or when the cell does not exist, which
+// the plain command grows or refuses.
+[[gnu::always_inline]] inline std::int32_t* CellOfParts(const EventCommand& command,
+                                                        const CachedPointer* parts) {
+  std::int32_t type = 0;
+  std::int32_t data = 0;
+  std::int32_t item = 0;
+  if (!ReadStoreOperand(command, parts[0], type) || !ReadStoreOperand(command, parts[1], data) ||
+      !ReadStoreOperand(command, parts[2], item)) {
+    return nullptr;
+  }
+  const std::int32_t id =
+      narrow_variable_operation::Wrapped(variable_operation::kDatabaseCellTarget +
+                                         std::int64_t{type} * 1000000 + std::int64_t{data} * 100 + item);
+  if (RangeOfVariableId(id) != VariableIdRange::VariableDbCell) return nullptr;
+  const DbCellAddress cell = DecodeDbCell(id, VariableIdRange::VariableDbCell);
+  return g_VariableDatabase.DbGetIntPointer(cell.type, cell.data, cell.item);
+}
+
+// The form's run; false, having changed nothing, where the plain command
+// must run.
+[[gnu::always_inline]] inline bool RunAnyForm(const EventInterpreter& interpreter,
+                                              const EventCommand& command) {
+  if (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty()) return false;
+  const CompactList<std::int32_t>& cache = command.cache;
   const CompactList<CachedPointer>& pointers = command.pointers;
-  if (pointers.size() < 3) return false;
-  const std::int32_t flags = CacheAt(command, 3);
-  std::int32_t* target = SlotOf(pointers[0]);
+  if (cache.size() < kAnyFormCacheSize || pointers.size() < 3) return false;
+  const std::int32_t* const words = cache.data();
+  const CachedPointer* const operands = pointers.data();
+  const std::int32_t flags = words[3];
+  const std::int32_t assignment = words[1];
+  // Only a damaged cache names an assignment that writes nothing.
+  if (static_cast<std::uint32_t>(assignment) >= variable_operation::kWritingAssignments) return false;
+  std::int32_t* target = nullptr;
+  if ((flags & kAnyFormTargetCellParts) == 0) {
+    // A slot of the variable store inline, a database cell out of line.
+    target = StoreSlotOf(operands[0]);
+    if (target == nullptr) target = SlotOf(operands[0]);
+  } else if (pointers.size() >= kAnyFormCellPartsPointers) {
+    target = CellOfParts(command, operands + kAnyFormFirstCellPart);
+  }
   if (target != nullptr && (flags & kAnyFormTargetRef) != 0) target = ReferencedSlot(interpreter, *target);
   std::int32_t a = 0;
   std::int32_t b = 0;
   if (target == nullptr ||
-      !ReadAnyOperand(interpreter, command, pointers[1], (flags & kAnyFormFirstRead) != 0,
+      !ReadAnyOperand(interpreter, command, operands[1], (flags & kAnyFormFirstRead) != 0,
                       (flags & kAnyFormFirstRef) != 0, a) ||
-      !ReadAnyOperand(interpreter, command, pointers[2], (flags & kAnyFormSecondRead) != 0,
+      !ReadAnyOperand(interpreter, command, operands[2], (flags & kAnyFormSecondRead) != 0,
                       (flags & kAnyFormSecondRef) != 0, b)) {
     return false;
   }
-  const std::int32_t assignment = CacheAt(command, 1);
-  const std::int32_t calculation = CacheAt(command, 2);
-  const std::optional<std::int32_t> result =
-      (flags & kAnyFormReal) != 0
-          ? AssignReal(assignment, *target, CalculateReal(calculation, a, b), a, b)
-          : AssignInteger(assignment, *target, CalculateInteger(calculation, a, b), a, b);
-  // The pre-compiler takes only the assignments that write.
-  if (result) WriteResult(interpreter, target, assignment, *result, flags);
+  *target = narrow_variable_operation::OperationResult(
+      (flags & kAnyFormReal) != 0, (flags & kAnyFormClamp) != 0, assignment, words[2], *target, a, b);
+  g_EventPagesDirty = 1;
+  // As the plain command's relative write leaves it: a database cell's
+  // write leaves the interpreter's map pending, every other write none.
+  g_VariableStore.oneShotMapNumber = (flags & kAnyFormWritesCell) != 0 ? interpreter.startMap : -1;
   return true;
 }
 
 }  // namespace
 
-void any_variable_form::RunAnyShapeOrPlain(EventInterpreter& interpreter, const EventCommand& command) {
-  if (!RunAnyShape(interpreter, command)) RunVariableOperationPlain(interpreter);
-}
-
-namespace {
-
-constexpr std::size_t kRunnerIndex = 4;
-
-bool IsVariableSlot(const CachedPointer& pointer) {
-  return pointer.kind == CachedPointer::Kind::kSlot && pointer.slot && !pointer.slot.IsDatabaseCell();
-}
-
-constexpr std::int32_t kKindedRunners = 2 * 2 * kOperandKinds * kOperandKinds;
-constexpr std::int32_t kFirstKindedRunner = 1 + kAssignments * kCalculations * kOperandShapes;
-
-// The general routine for `flags` and the operand pointers' kinds: an index
-// from 0, or -1 when none is made for them.
-std::int32_t KindedIndex(std::int32_t flags, const CompactList<CachedPointer>& pointers) {
-  std::int32_t index = ((flags & kAnyFormReal) != 0 ? 2 : 0) + ((flags & kAnyFormTargetRef) != 0 ? 1 : 0);
-  for (std::size_t operand = 1; operand <= 2; ++operand) {
-    const bool first = operand == 1;
-    std::int32_t found = -1;
-    for (std::int32_t kind = 0; kind < kOperandKinds && found < 0; ++kind) {
-      const std::int32_t operandFlags =
-          flags & (first ? kAnyFormFirstRef | kAnyFormFirstRead : kAnyFormSecondRef | kAnyFormSecondRead);
-      if (operandFlags == KindFlags(kind, first) && PointsAsKind(pointers[operand], kind)) found = kind;
-    }
-    if (found < 0) return -1;
-    index = index * kOperandKinds + found;
-  }
-  return index;
-}
-
-// Runner 0, then the shaped routines, then the general ones made ahead.
-template <std::size_t... kShapes, std::size_t... kKinds>
-constexpr std::array<AnyFormRoutine, 1 + sizeof...(kShapes) + sizeof...(kKinds)> MakeRunners(
-    std::index_sequence<kShapes...>, std::index_sequence<kKinds...>) {
-  return {&RunAnyShapeOrPlain,
-          &RunShaped<static_cast<std::int32_t>(kShapes / (kCalculations * kOperandShapes)),
-                     static_cast<std::int32_t>(kShapes / kOperandShapes % kCalculations), (kShapes & 1) != 0,
-                     (kShapes & 2) != 0>...,
-          &RunKinded<(kKinds / (2 * kOperandKinds * kOperandKinds)) != 0,
-                     (kKinds / (kOperandKinds * kOperandKinds) % 2) != 0,
-                     static_cast<std::int32_t>(kKinds / kOperandKinds % kOperandKinds),
-                     static_cast<std::int32_t>(kKinds % kOperandKinds)>...};
-}
-
-}  // namespace
-
-constexpr std::array<AnyFormRoutine, kAnyFormRunnerCount> kAnyFormRoutines =
-    MakeRunners(std::make_index_sequence<static_cast<std::size_t>(kFirstKindedRunner - 1)>(),
-                std::make_index_sequence<static_cast<std::size_t>(kKindedRunners)>());
-
-std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, std::int32_t flags,
-                           const CompactList<CachedPointer>& pointers) {
-  if (assignment < 0 || assignment >= kAssignments || calculation < 0 || pointers.size() < 3 ||
-      pointers[0].kind != CachedPointer::Kind::kSlot) {
-    return 0;
-  }
-  // An integer operation on variables and constants has a routine made for
-  // its operators; any other one that made for its operand kinds, if any.
-  const auto kinded = [&] {
-    const std::int32_t index = KindedIndex(flags, pointers);
-    return index < 0 ? 0 : kFirstKindedRunner + index;
-  };
-  if ((flags & ~kAnyFormClamp) != 0 || !IsVariableSlot(pointers[0])) return kinded();
-  std::int32_t shape = 0;
-  for (std::size_t operand = 1; operand <= 2; ++operand) {
-    const CachedPointer& pointer = pointers[operand];
-    if (IsVariableSlot(pointer)) {
-      shape |= static_cast<std::int32_t>(operand);
-    } else if (!pointer.IsArgument()) {
-      return kinded();
-    }
-  }
-  const std::int32_t calculationShape = calculation < kCalculations - 1 ? calculation : kCalculations - 1;
-  return 1 + (assignment * kCalculations + calculationShape) * kOperandShapes + shape;
-}
-
-std::size_t AnyFormRunnerOf(const EventCommand& command) {
-  const auto runner = static_cast<std::uint32_t>(CacheAt(command, kRunnerIndex));
-  return runner < kAnyFormRoutines.size() ? runner : 0;
-}
-
-void RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
-  kAnyFormRoutines[AnyFormRunnerOf(command)](interpreter, command);
+[[gnu::hot]] void RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
+  if (!RunAnyForm(interpreter, command)) RunVariableOperationPlain(interpreter);
 }

@@ -54,21 +54,32 @@ inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_
   return id < fast_slots::kFirstVariableId ? nullptr : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
 }
 
+// Puts the value of `slot` in `value`; false, leaving it, when there is no
+// slot.
+[[gnu::always_inline]] inline bool ReadSlotInto(const std::int32_t* slot, std::int32_t& value) {
+  if (slot == nullptr) return false;
+  value = *slot;
+  return true;
+}
+
+// An operand read so far, followed once more when it is indirect: the value
+// of the slot FastIntSlot finds for the ID it holds. False when the wide
+// pass must read it.
+[[gnu::always_inline]] inline bool FollowIfIndirect(const EventInterpreter& interpreter, bool isIndirect,
+                                                    std::int32_t& value) {
+  return !isIndirect || ReadSlotInto(ReferencedFastSlot(interpreter, value), value);
+}
+
 // An operand of the narrow pass: word `value` as a constant, or the value of
 // the slot that FastIntSlot finds for it, followed once more when the
 // operand is indirect. False when the wide pass must read it.
 [[gnu::always_inline]] inline bool ReadNarrowOperand(const EventInterpreter& interpreter, bool isConstant,
                                                      bool isIndirect, std::int32_t& value) {
-  if (!isConstant && value >= fast_slots::kFirstVariableId) {
-    const std::int32_t* slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
-    if (slot == nullptr) return false;
-    value = *slot;
+  if (!isConstant && value >= fast_slots::kFirstVariableId &&
+      !ReadSlotInto(FastIntSlot(g_VariableStore, value, interpreter.commonEvent), value)) {
+    return false;
   }
-  if (!isIndirect) return true;
-  const std::int32_t* slot = ReferencedFastSlot(interpreter, value);
-  if (slot == nullptr) return false;
-  value = *slot;
-  return true;
+  return FollowIfIndirect(interpreter, isIndirect, value);
 }
 
 // The slot a narrow pass writes: one FastIntSlot finds, followed once more
@@ -107,18 +118,42 @@ inline std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_
   return AssignInteger(assignment, current, value, a, b);
 }
 
-// What a pass stores: the calculation of A and B combined with the target's
-// current value by the assignment (one that writes), with the command's
-// clamps.
+// What an operation stores from `result`, the assignment's (none: the
+// current value stays): clamped as the option says, an angle never.
+[[gnu::always_inline]] inline std::int32_t StoredValue(bool clamp, std::int32_t assignment,
+                                                       std::int32_t current,
+                                                       std::optional<std::int32_t> result) {
+  const std::int32_t value = result.value_or(current);
+  return assignment == kAngleAssignment ? value : ClampToConstantRange(clamp, value);
+}
+
+// What an integer operation stores once v, the calculation of A and B, is
+// known: v combined with the target's current value by the assignment.
+[[gnu::always_inline]] inline std::int32_t IntegerResult(bool clamp, std::int32_t assignment,
+                                                         std::int32_t current, std::int32_t v, std::int32_t a,
+                                                         std::int32_t b) {
+  return StoredValue(clamp, assignment, current, AssignCommonFirst(assignment, current, v, a, b));
+}
+
+// What an operation stores: the calculation of A and B combined with the
+// target's current value by the assignment (one that writes), in real
+// numbers or integers, clamped as the option says. Every variable
+// operation's pass and pre-compiled form stores this.
+[[gnu::always_inline]] inline std::int32_t OperationResult(bool real, bool clamp, std::int32_t assignment,
+                                                           std::int32_t calculation, std::int32_t current,
+                                                           std::int32_t a, std::int32_t b) {
+  if (real) {
+    return StoredValue(clamp, assignment, current,
+                       AssignReal(assignment, current, CalculateReal(calculation, a, b), a, b));
+  }
+  return IntegerResult(clamp, assignment, current, CalculateCommonFirst(calculation, a, b), a, b);
+}
+
+// What a pass stores, by the command's option word.
 [[gnu::always_inline]] inline std::int32_t PassResult(std::int32_t options, std::int32_t assignment,
                                                       std::int32_t current, std::int32_t a, std::int32_t b) {
-  const std::int32_t calculation = (options >> 12) & 15;
-  const std::optional<std::int32_t> result =
-      (options & kRealNumbers) != 0
-          ? AssignReal(assignment, current, CalculateReal(calculation, a, b), a, b)
-          : AssignCommonFirst(assignment, current, CalculateCommonFirst(calculation, a, b), a, b);
-  const std::int32_t value = result.value_or(current);
-  return assignment == kAngleAssignment ? value : ClampToConstantRange((options & kClampToConstants) != 0, value);
+  return OperationResult((options & kRealNumbers) != 0, (options & kClampToConstants) != 0, assignment,
+                         (options >> 12) & 15, current, a, b);
 }
 
 // What a narrow pass writes, found: the target's slot, the option word and
@@ -176,16 +211,11 @@ constexpr FastSlotKind KindAt(std::uint16_t form, int shift) { return static_cas
 // False when the wide pass must read it.
 [[gnu::always_inline]] inline bool ReadKindedOperand(const EventInterpreter& interpreter, FastSlotKind kind,
                                                      bool isIndirect, std::int32_t& value) {
-  if (kind != FastSlotKind::kConstant) {
-    const std::int32_t* slot = FastSlotOfKind(g_VariableStore, kind, value, interpreter.commonEvent);
-    if (slot == nullptr) return false;
-    value = *slot;
+  if (kind != FastSlotKind::kConstant &&
+      !ReadSlotInto(FastSlotOfKind(g_VariableStore, kind, value, interpreter.commonEvent), value)) {
+    return false;
   }
-  if (!isIndirect) return true;
-  const std::int32_t* slot = ReferencedFastSlot(interpreter, value);
-  if (slot == nullptr) return false;
-  value = *slot;
-  return true;
+  return FollowIfIndirect(interpreter, isIndirect, value);
 }
 
 }  // namespace narrow_variable_operation

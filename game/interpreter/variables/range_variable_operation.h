@@ -8,10 +8,11 @@
 // operands again for every target as the plain command does.
 //
 // Pointers: the first target's slot, operands A and B (a slot, or the
-// command's own constant). Cache: the runner, a routine the pre-compiler
-// picks for the operation (RangeFormRunner). The operators, the options and
-// the extent are read from the command's own arguments on each run, so a
-// routine that does not fit them hands the command on.
+// command's own constant). The operators, the options and the extent are
+// read from the command's own arguments on each run, so a command whose
+// arguments no longer fit the form hands itself to the plain command. The dispatcher calls
+// the one routine directly; it calculates v once when it is the same for
+// every target (integers, no random draw, no operand among the targets).
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +23,6 @@ class EventInterpreter;
 
 inline constexpr std::size_t kRangeFirstTargetPointer = 0;
 inline constexpr std::size_t kRangePointerCount = 3;
-
-// The runner for an operation of option word `options`; with
-// `operandsAmongTargets` an operand slot is one of the targets, which the
-// passes before change.
-std::int32_t RangeFormRunner(std::int32_t options, bool operandsAmongTargets);
 
 // Runs `command`, the interpreter's current command, in its range form: what
 // the plain command does, with the same clamps and the same random draws.

@@ -268,16 +268,17 @@ TEST_F(DispatchTest, TheFastDatabaseOperationGrowsTheTypeButRefusesANegativeData
             1);
 }
 
-// Each pre-compiled code is numbered with the routine its code runs, the
-// any-form operation with the routine its cache names (a runner out of
-// range names the general one, as a run by the code does); plain codes and
-// codes of no form get no number.
+// Each pre-compiled code is numbered with the routine its code runs; the
+// variable operation's forms of any operation and over a range with the
+// numbers the dispatcher calls their routines by directly, whatever their
+// cache holds; plain codes and codes of no form get no number.
 TEST(FormNumbersTest, ANumberNamesTheRoutineTheCodeRuns) {
   for (std::size_t i = 0; i < inline_form_table::kCodeCount; ++i) {
     const std::int32_t code = inline_form_table::kCodes[i];
-    if (code == CmdFastVariableOperationAny) continue;
+    if (code == CmdFastVariableOperationAny || code == CmdFastVariableOperationRange) continue;
     const std::uint16_t number = FormNumberOf(Command(code));
     ASSERT_NE(number, 0) << code;
+    ASSERT_LT(number, kNumberedForms) << code;
     EXPECT_EQ(kNumberedFormRunners[number], kInlineForms[InlineFormSlot(code)].run) << code;
   }
   // The jumps to a cached line share the number the dispatcher runs inline.
@@ -288,17 +289,14 @@ TEST(FormNumbersTest, ANumberNamesTheRoutineTheCodeRuns) {
   // A fixed operation on slots the narrow pass finds has the number of its
   // kinds instead.
   EXPECT_GE(FormNumberOf(Command(FastVariableOperationCode(1, 0), {kV0, 1, 0, 0x100})), kKindedForm);
-  struct RunnerCase {
-    std::int32_t runner;
-    std::size_t routine;
-  };
-  for (const RunnerCase c : {RunnerCase{0, 0}, RunnerCase{1, 1}, RunnerCase{200, 200}, RunnerCase{448, 448},
-                             RunnerCase{449, 0}, RunnerCase{-1, 0}}) {
+  for (const std::vector<std::int32_t>& cache :
+       {std::vector<std::int32_t>{}, std::vector<std::int32_t>{kAnyFormShape, 0, 0, 0},
+        std::vector<std::int32_t>{kAnyFormShape, 0, 0, 0, 448}, std::vector<std::int32_t>{-1}}) {
     EventCommand command = Command(CmdFastVariableOperationAny);
-    command.cache = {kAnyFormShape, 0, 0, 0, c.runner};
-    const std::uint16_t number = FormNumberOf(command);
-    ASSERT_NE(number, 0) << c.runner;
-    EXPECT_EQ(kNumberedFormRunners[number], kAnyFormRoutines[c.routine]) << c.runner;
+    command.cache = cache;
+    EXPECT_EQ(FormNumberOf(command), kAnyVariableFormNumber) << cache.size();
+    command.args[0] = CmdFastVariableOperationRange;
+    EXPECT_EQ(FormNumberOf(command), kRangeVariableFormNumber) << cache.size();
   }
   for (const std::int32_t code : std::initializer_list<std::int32_t>{0, CmdComment, CmdVariableOperation,
                                                                      99999, 999999, CmdFastCondition + 7}) {

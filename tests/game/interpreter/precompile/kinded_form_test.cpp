@@ -241,13 +241,16 @@ TEST_F(KindedFormTest, AnOperationTheNarrowPassWouldNotTakeRunsAsThePlainCommand
 
 // While the debug window watches a variable, a pre-compiled operation of a
 // fixed shape leaves its write to the plain command, which logs it: by its
-// kinded number, by its code alone, and on a slot the narrow pass does not
-// find (a database cell).
+// kinded number and by its code alone; and so does the form of any
+// operation that such an operation on a slot the narrow pass does not find
+// (a database cell) gets.
 TEST_F(KindedFormTest, AWatchedWriteIsLoggedByEveryFixedForm) {
-  for (const std::int32_t target : {kV0, kUserHpOfData1}) {
+  const std::pair<std::int32_t, std::int32_t> targets[] = {{kV0, FastVariableOperationCode(1, 0)},
+                                                           {kUserHpOfData1, CmdFastVariableOperationAny}};
+  for (const auto& [target, code] : targets) {
     CommandList list = ListOf({Command(CmdVariableOperation, {target, 40, 2, Ops(1, 0)})});
     ASSERT_TRUE(PrecompileCommandList(list, 0, false));
-    ASSERT_EQ(list[0].code(), FastVariableOperationCode(1, 0));
+    ASSERT_EQ(list[0].code(), code);
     EventCommand byCode = list[0];
     byCode.SetForm(0);
     for (const EventCommand& command : {list[0], byCode}) {

@@ -13,11 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "game/data/commands/command_codes.h"
 #include "game/data/common_events/common_event.h"
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
-#include "game/data/commands/command_codes.h"
+#include "game/interpreter/inline_forms.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
+#include "game/interpreter/variables/narrow_variable_operation.h"
 #include "game/interpreter/variables/variable_operation_options.h"
 #include "game/shell/state/game_random.h"
 #include "game/shell/state/startup_globals.h"
@@ -167,11 +169,12 @@ TEST_F(PrecompileDifferentialTest, VariableOperationsOfEveryFormGiveThePlainResu
   EXPECT_GE(anyForms, operations / 4) << "a good share runs in the form of any operation";
 }
 
-// Every integer operation that the form of any operation runs through a
-// routine made for its operators: each assignment and calculation operator,
-// A and B each a constant or a slot, with and without the clamp, on values
-// at the limits. The plain command gives the expected values; the routine
-// must be the one taking the command, not the fallback.
+// Every integer operation on variables and constants that the pre-compiler
+// gives the form of any operation: each assignment and calculation
+// operator, A and B each a constant or a slot, with and without the clamp,
+// on values at the limits. The plain command gives the expected values; the
+// dispatcher runs each as the kinded pass, by the number of its slots'
+// kinds.
 TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
   g_TestPlay = 0;
   constexpr std::int32_t kSlotA = 2100000;
@@ -185,7 +188,7 @@ TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
   const auto set = [](std::int32_t id, std::int32_t value) {
     return Command(CmdVariableOperation, {id, value, 0, kFirstIsConstant | kSecondIsConstant});
   };
-  std::int32_t shaped = 0;
+  std::int32_t anyForms = 0;
   for (std::int32_t assignment = 0; assignment < 12; ++assignment) {
     for (const std::int32_t calculation : {0, 1, 2, 3, 4, 5, 6, 7, 9}) {
       for (std::int32_t shape = 0; shape < 4; ++shape) {
@@ -212,8 +215,8 @@ TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
           const StateAfterRun fast = Run(list, true);
           const EventCommand& operation = g_CommonEvents[0].commands[3];
           if (operation.code() == CmdFastVariableOperationAny) {
-            EXPECT_NE(operation.cache[4], 0) << "a routine made for the operators";
-            ++shaped;
+            EXPECT_GE(operation.form(), kKindedForm) << "run as the kinded pass";
+            ++anyForms;
           }
           EXPECT_EQ(plain.intVarSets, fast.intVarSets);
           EXPECT_EQ(plain.oneShotMapNumber, fast.oneShotMapNumber);
@@ -224,16 +227,16 @@ TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
   }
   // Only the shapes with an inline form of their own (no clamp, the first
   // four assignments with +, - or x, division by a constant) take another.
-  EXPECT_GE(shaped, 12 * 9 * 4 * 2 - 4 * 3 * 4 - 16);
+  EXPECT_GE(anyForms, 12 * 9 * 4 * 2 - 4 * 3 * 4 - 16);
 }
 
-// The operations the form of any operation runs through a routine made for
-// their operand kinds: A and B each a constant, a slot, a slot followed as a
+// The operations the pre-compiler gives the form of any operation, by
+// operand kind: A and B each a constant, a slot, a slot followed as a
 // reference or a system variable read by its ID, the target written or
 // followed as a reference, in integers and in real numbers, under operator
 // pairs that reach each arithmetic routine. The plain command gives the
-// expected values; the routine made ahead must be the one taking the
-// command.
+// expected values; the dispatcher runs those reading a system variable by
+// the form's own routine, the others as the kinded pass.
 TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
   g_TestPlay = 0;
   constexpr std::int32_t kSystemVariable = 9000010;
@@ -292,7 +295,11 @@ TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
             const StateAfterRun fast = Run(list, true);
             const EventCommand& operation = g_CommonEvents[0].commands[line];
             if (operation.code() == CmdFastVariableOperationAny) {
-              EXPECT_NE(operation.cache[4], 0) << "a routine made for the operand kinds";
+              if (kindA == kSystem || kindB == kSystem) {
+                EXPECT_EQ(operation.form(), kAnyVariableFormNumber) << "run by the form's routine";
+              } else {
+                EXPECT_GE(operation.form(), kKindedForm) << "run as the kinded pass";
+              }
               ++routines;
             }
             EXPECT_EQ(plain.intVarSets, fast.intVarSets);
@@ -352,6 +359,83 @@ TEST_F(PrecompileDifferentialTest, SystemVariableOperandsGiveThePlainResults) {
         }
       }
     }
+  }
+}
+
+// The variable-database cell form whose type, data or item is a variable:
+// the form of any operation finds the cell from the parts on each run.
+// Against the plain command, for cells that exist, a data that does not yet
+// (the plain command grows the type), a text item (the plain command's
+// string form), parts that wrap into another database's range, a reference
+// held in the cell, and a part's slot gone after the pre-compiler. A part
+// that is a system variable has no slot, and the command stays plain.
+TEST_F(PrecompileDifferentialTest, CellsNamedByVariablePartsGiveThePlainResults) {
+  g_TestPlay = 0;
+  constexpr std::int32_t kCellForm = 1100000000;
+  constexpr std::int32_t kData = kV1;
+  constexpr std::int32_t kItem = kV2;
+  constexpr std::int32_t kSelfData = kThisCommonSelf + 3;
+  const auto set = [](std::int32_t id, std::int32_t value) {
+    return Command(CmdVariableOperation, {id, value, 0, kFirstIsConstant | kSecondIsConstant});
+  };
+  const auto cell = [](std::int32_t a, std::int32_t b, std::int32_t options, std::int32_t type,
+                       std::int32_t data, std::int32_t item) {
+    return Command(CmdVariableOperation, {kCellForm, a, b, options, type, data, item});
+  };
+  const std::int32_t addConstant = 1 << 8 | kSecondIsConstant;
+  const struct {
+    const char* name;
+    std::vector<std::int32_t> parts;  // the values of V1, V2 and self variable 3
+    EventCommand operation;
+    bool form;
+    std::function<void()> beforeRunning;
+  } cases[] = {
+      {"data by a variable", {1, 0, 0}, cell(kV0, 7, addConstant, 0, kData, 0), true, {}},
+      {"each part by a variable", {1, 0, 0}, cell(kV0, 7, addConstant, kItem, kData, kItem), true, {}},
+      {"data by a self variable",
+       {0, 0, 1},
+       cell(kV0, 7, 3 << 8 | kSecondIsConstant, 0, kSelfData, 0),
+       true,
+       {}},
+      {"real, clamped",
+       {1, 0, 0},
+       cell(7, 2, 3 << 8 | 3 << 12 | 3 | kFirstIsConstant | kSecondIsConstant, 0, kData, 0),
+       true,
+       {}},
+      {"a data not made yet", {4, 0, 0}, cell(kV0, 7, addConstant, 0, kData, 0), true, {}},
+      {"a text item", {1, 1, 0}, cell(kV0, 7, addConstant, 0, kData, kItem), true, {}},
+      {"a type that wraps into the user database",
+       {-100, 0, 0},
+       cell(kV0, 7, addConstant, kData, 1, 0),
+       true,
+       {}},
+      {"the cell holds the target's ID",
+       {1, 0, 0},
+       cell(9, 0, 1 << 4 | kFirstIsConstant | kSecondIsConstant, 0, kData, 0),
+       true,
+       [] { g_VariableDatabase.DbSetInt(0, 1, 0, kV0); }},
+      {"the data's slot gone",
+       {1, 0, 0},
+       cell(kV0, 7, addConstant, 0, kData, 0),
+       true,
+       [] { g_VariableStore.intVarSets[0].resize(1); }},
+      {"data by a system variable", {1, 0, 0}, cell(kV0, 7, addConstant, 0, 9000010, 0), false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandList list = ListOf({set(kV0, 40), set(kData, c.parts[0]), set(kItem, c.parts[1]),
+                                     set(kSelfData, c.parts[2]), c.operation, c.operation});
+    const StateAfterRun plain = Run(list, false, c.beforeRunning);
+    const StateAfterRun fast = Run(list, true, c.beforeRunning);
+    EXPECT_EQ(g_CommonEvents[0].commands[4].code(),
+              c.form ? CmdFastVariableOperationAny : CmdVariableOperation);
+    EXPECT_EQ(plain.intVarSets, fast.intVarSets);
+    EXPECT_EQ(plain.stringVars, fast.stringVars);
+    EXPECT_EQ(plain.commonSelfInts, fast.commonSelfInts);
+    EXPECT_EQ(plain.userCells, fast.userCells) << "user database";
+    EXPECT_EQ(plain.variableCells, fast.variableCells) << "variable database";
+    EXPECT_EQ(plain.oneShotMapNumber, fast.oneShotMapNumber);
+    EXPECT_EQ(plain.reports, fast.reports);
   }
 }
 

@@ -49,8 +49,8 @@ class SlotReferenceTest : public InterpreterTest {
 };
 
 // V0 += HP of data 1 (a database operand: the form of any operation); HP of
-// data 1 += 5 (inline form); self 3 += HP of data 1; if HP of data 1 >= 10,
-// V1 += 1; V2 += HP of data 1 by a database operation.
+// data 1 += 5 (the form of any operation too); self 3 += HP of data 1; if HP
+// of data 1 >= 10, V1 += 1; V2 += HP of data 1 by a database operation.
 CommandList CellScript() {
   return ListOf({Command(CmdVariableOperation, {kV0, kUserHpOfData1, 0, 0x100}),
                  Command(CmdVariableOperation, {kUserHpOfData1, 5, 0, 0x100}),
@@ -65,7 +65,9 @@ TEST_F(SlotReferenceTest, ReferencesFollowADatabaseThatGrowsAndShrinks) {
   PrecompileCommonEvents();
   const CommandList& list = g_CommonEvents[0].commands;
   ASSERT_EQ(list[0].code(), CmdFastVariableOperationAny);
-  ASSERT_EQ(list[1].code(), FastVariableOperationCode(1, 0));
+  // A database cell's write, which leaves the map number pending, is the
+  // form of any operation's.
+  ASSERT_EQ(list[1].code(), CmdFastVariableOperationAny);
   ASSERT_EQ(list[3].code(), FastConditionCode(kAtLeast));
   ASSERT_EQ(list[7].code(), CmdFastDbOperation + 1);
 

@@ -23,6 +23,7 @@
 #include "game/data/commands/command_codes.h"
 #include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/inline_forms.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/interpreter/variables/variable_operation_options.h"
@@ -153,10 +154,9 @@ class RangeFormTest : public InterpreterTest {
 
 // Every assignment with every calculation (the random one, and one without
 // meaning, too), A and B each a constant or a slot outside the range, with
-// and without the clamp, over values at the limits: the routine made for
-// the operators takes the command and gives the plain results.
+// and without the clamp, over values at the limits: the range form, which
+// the dispatcher calls directly, gives the plain results.
 TEST_F(RangeFormTest, EveryOperatorGivesThePlainResults) {
-  std::int32_t madeForOperators = 0;
   for (std::int32_t assignment = 0; assignment < 12; ++assignment) {
     for (const std::int32_t calculation : {0, 1, 2, 3, 4, 5, 6, 9}) {
       for (std::int32_t shape = 0; shape < 4; ++shape) {
@@ -172,13 +172,11 @@ TEST_F(RangeFormTest, EveryOperatorGivesThePlainResults) {
           const CommandList list =
               ListOf({RangeOp(V(2), slotA ? Spare1(0) : 40, slotB ? Spare1(1) : -3, options, 2)});
           ASSERT_EQ(Compare(list, 0), CmdFastVariableOperationRange);
-          if (ran[0].cache.size() == 1 && ran[0].cache[0] != 0) ++madeForOperators;
+          EXPECT_EQ(ran[0].form(), kRangeVariableFormNumber);
         }
       }
     }
   }
-  // All but the random calculation and the one without meaning.
-  EXPECT_EQ(madeForOperators, 12 * 6 * 4 * 2);
 }
 
 // Real numbers, a random draw for every target, operands among the targets
@@ -315,17 +313,16 @@ TEST_F(RangeFormTest, ARangeWhoseSlotsAreGoneRunsAsThePlainCommand) {
             CmdFastVariableOperationRange);
 }
 
-// Hand-made or damaged forms: a runner that doesn't fit the command, one
-// out of the table, no cache, pointers missing or of another kind, an
-// option word or an extent changed under the form. Each runs as the plain
-// command of its arguments does.
+// Hand-made or damaged forms: a cache the form has no use for, pointers
+// missing or of another kind, an option word or an extent changed under the
+// form. Each runs as the plain command of its arguments does.
 TEST_F(RangeFormTest, ADamagedFormRunsAsThePlainCommand) {
   const CommandList list = ListOf({RangeOp(V(0), V(1), 2, RangeOps(1, 0) | kSecondIsConstant, 2)});
   Run(list, true);
   const EventCommand form = ran[0];
   ASSERT_EQ(form.code(), CmdFastVariableOperationRange);
   const std::function<void(EventCommand&)> damages[] = {
-      [](EventCommand& c) { c.cache = {1}; },  // the routine of "=" with "+"
+      [](EventCommand& c) { c.cache = {1}; },
       [](EventCommand& c) { c.cache = {999}; },
       [](EventCommand& c) { c.cache = {-1}; },
       [](EventCommand& c) { c.cache.clear(); },
