@@ -36,6 +36,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/own-x-server.sh
 source "$root/scripts/own-x-server.sh"
+# shellcheck source=scripts/tree-game.sh
+source "$root/scripts/tree-game.sh"
 
 tree=release
 back_end=d3d9
@@ -70,18 +72,8 @@ for tool in Xvfb xwd python3; do
   fi
 done
 
-game="$root/build/$tree/game/Game"
-if [ "$build" = 1 ]; then
-  (cd "$root" && { [ -f "build/$tree/CMakeCache.txt" ] || cmake --preset "$tree" >/dev/null; } &&
-    cmake --build --preset "$tree" --target Game >/dev/null)
-fi
-if [ ! -x "$game" ]; then
-  echo "movie-flash-check.sh: $game is missing: cmake --preset $tree && cmake --build --preset $tree --target Game" >&2
-  exit 2
-fi
-[ -n "$keep" ] || keep="$root/build/movie-flash/$back_end-$(date +%Y%m%d-%H%M%S)"
-mkdir -p "$keep"
-keep=$(cd "$keep" && pwd)
+tree_game "$tree" "$build"
+keep_folder "$keep" "$root/build/movie-flash/$back_end-$(date +%Y%m%d-%H%M%S)"
 shots="python3 $root/scripts/screen_shots.py"
 
 # One play; its judgement's last line goes to play-N/result.txt.

@@ -33,6 +33,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/own-x-server.sh
 source "$root/scripts/own-x-server.sh"
+# shellcheck source=scripts/tree-game.sh
+source "$root/scripts/tree-game.sh"
 
 tree=release
 back_end=software
@@ -71,18 +73,8 @@ if [ -z "$time_limit" ]; then
   if [ "$tree" = release ]; then time_limit=120; else time_limit=600; fi
 fi
 
-game="$root/build/$tree/game/Game"
-if [ "$build" = 1 ]; then
-  (cd "$root" && { [ -f "build/$tree/CMakeCache.txt" ] || cmake --preset "$tree" >/dev/null; } &&
-    cmake --build --preset "$tree" --target Game >/dev/null)
-fi
-if [ ! -x "$game" ]; then
-  echo "soak.sh: $game is missing: cmake --preset $tree && cmake --build --preset $tree --target Game" >&2
-  exit 2
-fi
-[ -n "$keep" ] || keep="$root/build/soak/$tree-$back_end-$(date +%Y%m%d-%H%M%S)"
-mkdir -p "$keep"
-keep=$(cd "$keep" && pwd)
+tree_game "$tree" "$build"
+keep_folder "$keep" "$root/build/soak/$tree-$back_end-$(date +%Y%m%d-%H%M%S)"
 shared_cache="$keep/cache"
 
 # --- What each play does, all chosen here from the seed. ----------------

@@ -34,37 +34,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/png_pixels.h"
+#include "tests/endtoend/frame_picture.h"
 
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-};
-
-// The colours as the window shows them: a hardware back buffer's capture
-// keeps the alpha its blended draws wrote, which the screen does not show.
-bool Load(const char* path, Picture* picture) {
-  if (test_support::ReadPngColours(path, &picture->width, &picture->height, &picture->pixels)) return true;
-  std::fprintf(stderr, "%s cannot be read as a PNG file\n", path);
-  return false;
-}
+using endtoend::ChannelDistance;
+using endtoend::LoadPicture;
+using endtoend::Picture;
 
 bool AllBlack(const Picture& picture) {
   return std::all_of(picture.pixels.begin(), picture.pixels.end(),
                      [](std::uint32_t pixel) { return pixel == 0; });
-}
-
-// The largest difference of one colour channel between two pixels.
-int ChannelDistance(std::uint32_t a, std::uint32_t b) {
-  int largest = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    largest = std::max(largest, std::abs(difference));
-  }
-  return largest;
 }
 
 // Shares of the pixels equal and within 2 per channel, as one line of a
@@ -106,7 +86,7 @@ struct Comparison {
 int Compare(const Comparison& comparison) {
   Picture capture;
   Picture golden;
-  if (!Load(comparison.capture, &capture) || !Load(comparison.golden, &golden)) return 2;
+  if (!LoadPicture(comparison.capture, &capture) || !LoadPicture(comparison.golden, &golden)) return 2;
   if (comparison.floor >= 0.0) return ReportShares(comparison.capture, capture, golden, comparison.floor);
   if (AllBlack(capture) && !AllBlack(golden)) {
     std::fprintf(stderr, "%s is black where %s is not\n", comparison.capture, comparison.golden);

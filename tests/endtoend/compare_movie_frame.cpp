@@ -35,22 +35,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/endtoend/frame_picture.h"
 #include "tests/library/movie/support/theora_files.h"
-#include "tests/support/png_pixels.h"
 
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-};
-
-bool Load(const char* path, Picture* picture) {
-  if (test_support::ReadPngColours(path, &picture->width, &picture->height, &picture->pixels)) return true;
-  std::fprintf(stderr, "%s cannot be read as a PNG file\n", path);
-  return false;
-}
+using endtoend::ChannelDistance;
+using endtoend::LoadPicture;
+using endtoend::Picture;
 
 std::uint32_t Clamped(int value) {
   return static_cast<std::uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
@@ -91,16 +83,6 @@ Picture Converted(const movie_test::YuvPicture& p, int factor, std::uint32_t (*c
     }
   }
   return out;
-}
-
-// The largest difference of one colour channel between two pixels.
-int ChannelDistance(std::uint32_t a, std::uint32_t b) {
-  int largest = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    largest = std::max(largest, std::abs(difference));
-  }
-  return largest;
 }
 
 // The largest channel difference over the pictures and how many pixels
@@ -170,7 +152,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Picture software;
-  if (!Load(softwarePath, &software)) return 2;
+  if (!LoadPicture(softwarePath, &software)) return 2;
   const int factor = software.width / first.pictureWidth;
   if (factor < 1 || software.width != factor * first.pictureWidth ||
       software.height != factor * first.pictureHeight) {
@@ -195,7 +177,7 @@ int main(int argc, char** argv) {
   std::printf("%s: picture %zu of %s, magnified %d times\n", softwarePath, shown, moviePath, factor);
   if (hardwarePath == nullptr) return 0;
   Picture hardware;
-  if (!Load(hardwarePath, &hardware)) return 2;
+  if (!LoadPicture(hardwarePath, &hardware)) return 2;
   const Picture reference = Converted(pictures[shown], factor, &FullRange);
   if (hardware.width != reference.width || hardware.height != reference.height) {
     std::fprintf(stderr, "%s is %d x %d, the movie's picture magnified %d x %d\n", hardwarePath,

@@ -1088,6 +1088,25 @@ TEST_F(ModelPixelsAcrossBackEnds, TheLitCasesDrawAlikeThroughBothBackEnds) {
   EXPECT_GT(darkened(unshadowed11, lastD3D11_), 100);
 }
 
+// A picture the model shaders drew set beside the one the fixed-function
+// path drew of the same case, printed after `what`: within 2 everywhere,
+// over more than 500 pixels the fixed-function path drew (not the
+// background), so that two empty pictures do not pass as alike.
+void ExpectWithin2OfTheFixedFunctionPath(const std::string& what, const Pixels& shaders,
+                                         const Pixels& fixed) {
+  int worst = 0, drawn = 0;
+  for (std::size_t i = 0; i < shaders.size(); ++i) {
+    worst = std::max(worst, Worst(shaders[i], fixed[i]));
+    drawn += fixed[i] != kBackground ? 1 : 0;
+  }
+  const Tally t = Compare(shaders, fixed);
+  std::printf(
+      "%s beside the fixed-function path: %d equal, %d within 2, %d beyond (worst %d, %d pixels drawn)\n",
+      what.c_str(), t.equal, t.near, t.beyond, worst, drawn);
+  EXPECT_GT(drawn, 500);
+  EXPECT_EQ(t.beyond, 0);
+}
+
 // Direct3D 9's ordinary pair of model shaders lights each vertex as its
 // fixed-function path does: Direct3D's lighting for the standard material
 // (highlight, range, spot cone and falloff), the software toon lighting
@@ -1122,16 +1141,8 @@ TEST_F(ModelPixelsAcrossBackEnds, TheOrdinaryPairLightsAsTheFixedFunctionPathDoe
       ASSERT_TRUE(DrawOnD3D9(&fixed, card.shaders)) << d3d9::LastDeviceFailure();
       withoutChunks_ = false;
       EXPECT_TRUE(drawnByFixedFunction_);
-      int worst = 0, lit = 0;
-      for (std::size_t i = 0; i < shaders.size(); ++i) {
-        worst = std::max(worst, Worst(shaders[i], fixed[i]));
-        lit += fixed[i] != kBackground ? 1 : 0;
-      }
-      const Tally t = Compare(shaders, fixed);
-      std::printf("%s: shaders beside fixed function on %s: %d equal, %d within 2, %d beyond (worst %d)\n", c.name,
-                  card.name, t.equal, t.near, t.beyond, worst);
-      EXPECT_GT(lit, 500);
-      EXPECT_EQ(t.beyond, 0);
+      ExpectWithin2OfTheFixedFunctionPath(std::string(c.name) + ": the model shaders on " + card.name,
+                                          shaders, fixed);
     }
   }
 }
@@ -1187,13 +1198,7 @@ TEST_F(ModelPixelsAcrossBackEnds, TheOrdinaryPairsPerPixelBranchKeepsTheFourthLi
     Pixels shaders;
     ASSERT_TRUE(DrawOnD3D9(&shaders, true)) << d3d9::LastDeviceFailure();
     EXPECT_FALSE(drawnByFixedFunction_);
-    int worst = 0;
-    for (std::size_t i = 0; i < shaders.size(); ++i) worst = std::max(worst, Worst(shaders[i], fixed[i]));
-    const Tally t = Compare(shaders, fixed);
-    std::printf(
-        "%s: the ordinary pair beside the fixed-function path: %d equal, %d within 2, %d beyond (worst %d)\n",
-        c.name, t.equal, t.near, t.beyond, worst);
-    EXPECT_EQ(t.beyond, 0);
+    ExpectWithin2OfTheFixedFunctionPath(std::string(c.name) + ": the ordinary pair", shaders, fixed);
   }
 }
 
@@ -1319,17 +1324,7 @@ TEST_F(ModelPixelsAcrossBackEnds, AFrameThatIsNoSimilarityTurnsToonNormalsAsTheS
   ASSERT_TRUE(DrawOnD3D9(&fixed, true)) << d3d9::LastDeviceFailure();
   withoutChunks_ = false;
   EXPECT_TRUE(drawnByFixedFunction_);
-  int worst = 0, lit = 0;
-  for (std::size_t i = 0; i < shaders.size(); ++i) {
-    worst = std::max(worst, Worst(shaders[i], fixed[i]));
-    lit += fixed[i] != kBackground ? 1 : 0;
-  }
-  const Tally paths = Compare(shaders, fixed);
-  std::printf(
-      "the ordinary pair beside the fixed-function path: %d equal, %d within 2, %d beyond (worst %d)\n",
-      paths.equal, paths.near, paths.beyond, worst);
-  EXPECT_GT(lit, 500);
-  EXPECT_EQ(paths.beyond, 0);
+  ExpectWithin2OfTheFixedFunctionPath("the ordinary pair", shaders, fixed);
 
   // Four lights, so that Direct3D 9 takes its six-light pair; the black
   // ones shine from behind the quad, so that they add nothing to the

@@ -80,6 +80,15 @@ Pixels Reference(const movie_test::YuvFrame& f, int width, int height) {
   return MoviePlaneFilterReference(
       {width, height, f.chromaWidth, f.chromaHeight, f.y.data(), f.u.data(), f.v.data()}, false);
 }
+// A Theora picture as the decoder's own conversion writes it into the
+// frame image: the route that leaves the planes out.
+Pixels ImageReference(const movie_test::YuvPicture& p) {
+  const std::vector<std::uint8_t> bytes = movie_test::ExpectedPixels(p);
+  Pixels out{p.width, p.height, {}};
+  for (std::size_t i = 0; i < bytes.size(); i += 4)
+    out.data.push_back(Bgra{bytes[i], bytes[i + 1], bytes[i + 2], 255});
+  return out;
+}
 
 class MoviePlanesTest : public FilterSystemTest,
                         public ::testing::WithParamInterface<FilterSystemTest::Path> {
@@ -120,6 +129,31 @@ class MoviePlanesTest : public FilterSystemTest,
   }
   static MovieHandleData* MovieOf(ObjectHandle graph) {
     return Movie_GetHandleRecord(Graphics_Graph_Lookup(graph)->original->movie);
+  }
+
+  // A movie of six pictures that the filter graph plays, and FFmpeg's
+  // decode of its pictures.
+  struct FilterGraphMovie {
+    test_support::TempDir dir;
+    std::string path = dir / "movie.avi";
+    std::vector<movie_test::DecodedPicture> pictures;
+  };
+  static void WriteFilterGraphMovie(FilterGraphMovie* movie) {
+    // Without the source reader's module the filter graph plays the file.
+    win32::RemoveModule("mfreadwrite.dll");
+    ASSERT_TRUE(movie_test::WriteAviMovie(movie->path, {.frames = 6, .withSound = false}));
+    movie->pictures = movie_test::DecodeMoviePictures(movie->path);
+    ASSERT_EQ(movie->pictures.size(), 6u);
+  }
+  // That movie shown in a new graph and playing, and the movie's record.
+  static void PlayFilterGraphMovie(const FilterGraphMovie& file, ObjectHandle* graph,
+                                   MovieHandleData** movie) {
+    *graph = LoadMovieGraph(file.path);
+    ASSERT_GE(*graph, 0);
+    *movie = MovieOf(*graph);
+    ASSERT_NE(*movie, nullptr);
+    ASSERT_NE((*movie)->DsPlayer, nullptr);
+    ASSERT_EQ(Graphics_GraphMovie_Play(*graph, 1, 0), 0);
   }
 };
 
@@ -221,11 +255,7 @@ enum class ImageRoute { kNoYuvPlanes, kShaderModelBelow200 };
 TEST_P(MoviePlanesTest, AfterADeviceResetTheImageRouteWritesTheFrameAgain) {
   if (!Start()) return;
   const std::vector<std::uint8_t> file = movie_test::MakeTheoraFile({});
-  const movie_test::YuvPicture first = movie_test::ReferenceTheoraDecode(file).at(0);
-  const std::vector<std::uint8_t> bytes = movie_test::ExpectedPixels(first);
-  Pixels expected{first.width, first.height, {}};
-  for (std::size_t i = 0; i < bytes.size(); i += 4)
-    expected.data.push_back(Bgra{bytes[i], bytes[i + 1], bytes[i + 2], 255});
+  const Pixels expected = ImageReference(movie_test::ReferenceTheoraDecode(file).at(0));
   for (const ImageRoute route : {ImageRoute::kNoYuvPlanes, ImageRoute::kShaderModelBelow200}) {
     SCOPED_TRACE(route == ImageRoute::kNoYuvPlanes ? "NoYuvPlanes" : "shader model 100");
     movie_test::ScopedMovieGraphics device;
@@ -256,23 +286,16 @@ TEST_P(MoviePlanesTest, AfterADeviceResetTheImageRouteWritesTheFrameAgain) {
 // renderer's RGB frame on one that cannot.
 TEST_P(MoviePlanesTest, AfterADeviceResetAPausedFilterGraphMovieShowsItsPictureAgain) {
   if (!Start()) return;
-  win32::RemoveModule("mfreadwrite.dll");
-  test_support::TempDir dir;
-  const std::string path = dir / "movie.avi";
-  ASSERT_TRUE(movie_test::WriteAviMovie(path, {.frames = 6, .withSound = false}));
-  const std::vector<movie_test::DecodedPicture> pictures = movie_test::DecodeMoviePictures(path);
-  ASSERT_EQ(pictures.size(), 6u);
+  FilterGraphMovie file;
+  ASSERT_NO_FATAL_FAILURE(WriteFilterGraphMovie(&file));
   test_support::FakeClock clock;
   for (const bool planes : {true, false}) {
     SCOPED_TRACE(planes ? "planes" : "RGB frame");
     movie_test::ScopedMovieGraphics device;
     if (!planes) device.SetShaderModel(100);
-    const ObjectHandle graph = LoadMovieGraph(path);
-    ASSERT_GE(graph, 0);
-    MovieHandleData* movie = MovieOf(graph);
-    ASSERT_NE(movie, nullptr);
-    ASSERT_NE(movie->DsPlayer, nullptr);
-    ASSERT_EQ(Graphics_GraphMovie_Play(graph, 1, 0), 0);
+    ObjectHandle graph = -1;
+    MovieHandleData* movie = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayFilterGraphMovie(file, &graph, &movie));
     ASSERT_TRUE(test_support::SpinUntil([&] {
       Update(graph);
       return movie->NewFrame != 0;
@@ -282,7 +305,7 @@ TEST_P(MoviePlanesTest, AfterADeviceResetAPausedFilterGraphMovieShowsItsPictureA
     EXPECT_EQ(movie->YPlaneGraph >= 0, planes);
     const Pixels shown = ReadGraph(graph);
     if (planes) {
-      EXPECT_LE(LargestPixelDifference(shown, Reference(pictures[0]), false), 2);
+      EXPECT_LE(LargestPixelDifference(shown, Reference(file.pictures[0]), false), 2);
     }
     ASSERT_EQ(Graphics_Screen_Refresh(), 0);
     ASSERT_NE(LargestPixelDifference(ReadGraph(graph), shown, false), 0) << "the reset kept the picture";
@@ -397,11 +420,7 @@ TEST_P(MoviePlanesTest, ATheoraFrameGoesAsAnImageWhenThePlaneGraphsCannotBeMade)
   const ObjectHandle graph = LoadMovieGraph(file);
   ASSERT_GE(graph, 0);
   Update(graph);
-  const std::vector<std::uint8_t> bytes = movie_test::ExpectedPixels(pictures[0]);
-  Pixels expected{pictures[0].width, pictures[0].height, {}};
-  for (std::size_t i = 0; i < bytes.size(); i += 4)
-    expected.data.push_back(Bgra{bytes[i], bytes[i + 1], bytes[i + 2], 255});
-  EXPECT_EQ(LargestPixelDifference(ReadGraph(graph), expected, false), 0);
+  EXPECT_EQ(LargestPixelDifference(ReadGraph(graph), ImageReference(pictures[0]), false), 0);
   EXPECT_EQ(MovieOf(graph)->Decoder->YPlaneGraph, -1);
   EXPECT_EQ(Calls(kFilterRun14), 0);
 }
@@ -483,20 +502,13 @@ TEST_P(MoviePlanesTest, EveryYuvLayoutOfTheRendererReachesTheGraphThroughThePlan
 // YV12 and reach the graph through the planes, each at its time.
 TEST_P(MoviePlanesTest, AFilterGraphMoviePlaysThroughThePlanes) {
   if (!Start()) return;
-  // Without the source reader's module the filter graph plays the file.
-  win32::RemoveModule("mfreadwrite.dll");
-  test_support::TempDir dir;
-  const std::string path = dir / "movie.avi";
-  ASSERT_TRUE(movie_test::WriteAviMovie(path, {.frames = 6, .withSound = false}));
-  const std::vector<movie_test::DecodedPicture> pictures = movie_test::DecodeMoviePictures(path);
-  ASSERT_EQ(pictures.size(), 6u);
+  FilterGraphMovie file;
+  ASSERT_NO_FATAL_FAILURE(WriteFilterGraphMovie(&file));
   test_support::FakeClock clock;
-  const ObjectHandle graph = LoadMovieGraph(path);
-  ASSERT_GE(graph, 0);
-  MovieHandleData* movie = MovieOf(graph);
-  ASSERT_NE(movie, nullptr);
-  ASSERT_NE(movie->DsPlayer, nullptr);
-  ASSERT_EQ(Graphics_GraphMovie_Play(graph, 1, 0), 0);
+  ObjectHandle graph = -1;
+  MovieHandleData* movie = nullptr;
+  ASSERT_NO_FATAL_FAILURE(PlayFilterGraphMovie(file, &graph, &movie));
+  const std::vector<movie_test::DecodedPicture>& pictures = file.pictures;
   for (std::size_t frame = 0; frame < pictures.size(); ++frame) {
     SCOPED_TRACE(frame);
     ASSERT_TRUE(test_support::SpinUntil([&] {
