@@ -36,11 +36,14 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-// Runs the program with `arguments`, its error output going to `errorsPath`;
-// killed when it has not ended after ten seconds.
-ChildEnd RunToEnd(const std::vector<std::string>& arguments, const std::string& errorsPath) {
+// Runs the program with `arguments` in `folder` (where the layer writes its
+// log), its error output going to `errorsPath`; killed when it has not ended
+// after ten seconds.
+ChildEnd RunToEnd(const std::vector<std::string>& arguments, const std::string& folder,
+                  const std::string& errorsPath) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -81,7 +84,8 @@ TEST_F(RzFileExitTest, AProgramEndingWithAnAsynchronousFileOpenEndsCleanly) {
         SCOPED_TRACE(std::string(way) + " " + set + " run " + std::to_string(run));
         const std::string written = dir / "written.txt";
         unlink(written.c_str());
-        const ChildEnd end = RunToEnd({EXIT_WITH_OPEN_FILE, dir / "data.bin", written, way, set}, dir / "errors.txt");
+        const ChildEnd end =
+            RunToEnd({EXIT_WITH_OPEN_FILE, dir / "data.bin", written, way, set}, dir.path(), dir / "errors.txt");
         ASSERT_TRUE(end.ended) << end.errors;
         ASSERT_TRUE(WIFEXITED(end.status)) << end.errors;
         ASSERT_EQ(WEXITSTATUS(end.status), 0) << end.errors;

@@ -79,7 +79,7 @@ TEST_F(RzFileTest, AClosedOrMadeUpHandleIsRefused) {
 TEST_F(RzFileTest, ANameLongerThanTheLocalBufferStillOpens) {
   // Five folders of 110 characters: a name of well over 512 characters.
   std::string relative;
-  for (char folder = 'a'; folder <= 'e'; ++folder) relative += std::string(110, folder) + "/";
+  for (char folder = 'a'; folder <= 'e'; ++folder) relative.append(110, folder).append("/");
   relative += "file.dat";
   dir.WriteFile(relative, "long");
   const std::string path = dir / relative;

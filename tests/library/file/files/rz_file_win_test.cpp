@@ -104,13 +104,6 @@ class ReadGate {
     std::lock_guard<std::mutex> lock(mutex_);
     return readAheadReads_;
   }
-  // True once the read-ahead thread has begun more than `count` reads. It
-  // runs at the lowest priority: on a machine whose processors are all
-  // busy it may wait seconds for each turn.
-  static bool WaitUntilReadAheadReadsPass(int count) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, kDeadline, [count] { return readAheadReads_ > count; });
-  }
   // The files the read-ahead thread has finished a read of: topped up, as
   // the thread holds the file's cache until the top-up is stored.
   static std::size_t FilesReadAhead() {
@@ -181,6 +174,8 @@ class RzFileWinTest : public test_support::TempDirTest {
 
   std::string path;
 };
+
+constexpr int kIdleMs = static_cast<int>(kFileWinReadAheadIdleMs);
 
 // 300 KiB: more than two read-ahead caches.
 constexpr std::size_t kFileSize = 300 * 1024;
@@ -418,46 +413,6 @@ TEST_F(RzFileWinTest, OpenOrCloseWaitsOnlyForATopUpOfItsOwnFile) {
   EXPECT_GE(heldReadsDoneAtClose, 1);
 }
 
-// The read-ahead thread passes over a file whose owner is reading: a read
-// held up inside one file's cache lock neither stops the thread nor delays
-// the top-up of another idle file. The idle time passes on a fake clock,
-// only when the test moves it: the busy file cannot be topped up (and its
-// owner's read then served from its cache) before that read is held,
-// however slowly the test runs.
-TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
-  const std::string bytes = RandomContent(kFileSize);
-  dir.WriteFile("busy.bin", bytes);
-  dir.WriteFile("idle.bin", bytes.substr(3));
-  test_support::FakeClock clock;
-  ReadGate gate(ReadGate::Holds::kMarkedOwners);
-  ReadGate::MarkTestThread();
-  Stream busy = OpenAt(dir / "busy.bin", 1, 0);
-  ASSERT_NE(busy, nullptr);
-  gate.Shut();
-  std::string busyGot(1000, '\0');
-  std::thread owner([&] {
-    ReadGate::MarkHeldOwner();
-    busyGot.resize(FileAccess_PlainTable().read(busyGot.data(), 1, busyGot.size(), busy.get()));
-  });
-  const bool ownerHeld = gate.WaitUntilHolding();
-  // Joins after the busy file, so every round of the thread meets the busy
-  // file first.
-  Stream idle = OpenAt(dir / "idle.bin", 1, 0);
-  clock.AdvanceMilliseconds(kFileWinReadAheadIdleMs);
-  const bool toppedUpWhileHeld = ownerHeld && idle != nullptr && ReadGate::WaitUntilReadAheadReadsPass(0);
-  gate.Open();
-  owner.join();
-
-  ASSERT_TRUE(ownerHeld) << "the owner's read never reached the file";
-  EXPECT_TRUE(toppedUpWhileHeld);
-  EXPECT_EQ(busyGot, bytes.substr(0, 1000));
-  ASSERT_NE(idle, nullptr);
-  std::string idleGot(1000, '\0');
-  ASSERT_EQ(FileAccess_PlainTable().read(idleGot.data(), 1, idleGot.size(), idle.get()), idleGot.size());
-  EXPECT_EQ(idleGot, bytes.substr(3, 1000));
-}
-
-// Counts the threads the layer starts while it lives.
 // Follows the threads the file layer starts (the shared read-ahead thread
 // here): how many started and returned, and where each is in its timed
 // waits on the platform clock.
@@ -483,11 +438,19 @@ class ThreadWatch {
   ThreadWatch& operator=(const ThreadWatch&) = delete;
   int starts() const { return starts_.load(); }
   int ends() const { return ends_.load(); }
-  // Whether every thread started has either returned or waits for a time
-  // still to come: it has looked at the time that is now (on a fake clock
-  // that only the test moves, that stays so).
-  static bool CaughtUp() {
-    return ends_ == starts_ || (waiting_ > 0 && static_cast<std::int32_t>(until_ - win32::GetTickCount()) > 0);
+  // Moves the fake clock on by `milliseconds`, `stepMs` at a time, each
+  // step only once every watched thread has caught up with the time that is
+  // now, and waits for them to catch up with the last step too. A thread
+  // that has looked at the clock but not yet begun its wait would otherwise
+  // fix the wait's end on the moved clock, later than it chose, and wait
+  // for a time the test never reaches. False when a thread does not catch
+  // up.
+  static bool Pass(test_support::FakeClock& clock, int milliseconds, int stepMs) {
+    for (int passed = 0; passed < milliseconds; passed += stepMs) {
+      if (!CatchUp()) return false;
+      clock.AdvanceMilliseconds(std::min(stepMs, milliseconds - passed));
+    }
+    return CatchUp();
   }
 
  private:
@@ -495,6 +458,17 @@ class ThreadWatch {
     win32::LPTHREAD_START_ROUTINE routine;
     void* parameter;
   };
+  // Whether every thread started has either returned or waits for a time
+  // still to come: it has looked at the time that is now (on a fake clock
+  // that only the test moves, that stays so).
+  static bool CaughtUp() {
+    return ends_ == starts_ || (waiting_ > 0 && static_cast<std::int32_t>(until_ - win32::GetTickCount()) > 0);
+  }
+  // Within a minute: the read-ahead thread runs at the lowest priority, and
+  // on a machine whose processors are all busy it may wait seconds for each
+  // turn. Sleeps between looks, leaving the processor to that thread.
+  static bool CatchUp() { return test_support::PollUntil(&CaughtUp, 60'000); }
+
   static win32::DWORD Run(void* start) {
     const Start call = *static_cast<Start*>(start);
     delete static_cast<Start*>(start);
@@ -537,6 +511,48 @@ class ThreadWatch {
   static inline thread_local bool watched_ = false;
 };
 
+// The read-ahead thread passes over a file whose owner is reading: a read
+// held up inside one file's cache lock neither stops the thread nor delays
+// the top-up of another idle file. The idle time passes on a fake clock,
+// only when the test moves it: the busy file cannot be topped up (and its
+// owner's read then served from its cache) before that read is held,
+// however slowly the test runs; it moves only while the thread waits, so
+// the thread sees the time it waits for.
+TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
+  const std::string bytes = RandomContent(kFileSize);
+  dir.WriteFile("busy.bin", bytes);
+  dir.WriteFile("idle.bin", bytes.substr(3));
+  test_support::FakeClock clock;
+  const ThreadWatch watch;
+  ReadGate gate(ReadGate::Holds::kMarkedOwners);
+  ReadGate::MarkTestThread();
+  Stream busy = OpenAt(dir / "busy.bin", 1, 0);
+  ASSERT_NE(busy, nullptr);
+  gate.Shut();
+  std::string busyGot(1000, '\0');
+  std::thread owner([&] {
+    ReadGate::MarkHeldOwner();
+    busyGot.resize(FileAccess_PlainTable().read(busyGot.data(), 1, busyGot.size(), busy.get()));
+  });
+  const bool ownerHeld = gate.WaitUntilHolding();
+  // Joins after the busy file, so every round of the thread meets the busy
+  // file first.
+  Stream idle = OpenAt(dir / "idle.bin", 1, 0);
+  // Only the idle file: the busy one is passed over while its read is held.
+  const bool toppedUpWhileHeld = ownerHeld && idle != nullptr &&
+                                 ThreadWatch::Pass(clock, kIdleMs, kIdleMs) && ReadGate::FilesReadAhead() == 1;
+  gate.Open();
+  owner.join();
+
+  ASSERT_TRUE(ownerHeld) << "the owner's read never reached the file";
+  EXPECT_TRUE(toppedUpWhileHeld);
+  EXPECT_EQ(busyGot, bytes.substr(0, 1000));
+  ASSERT_NE(idle, nullptr);
+  std::string idleGot(1000, '\0');
+  ASSERT_EQ(FileAccess_PlainTable().read(idleGot.data(), 1, idleGot.size(), idle.get()), idleGot.size());
+  EXPECT_EQ(idleGot, bytes.substr(3, 1000));
+}
+
 // A program that opens, reads and closes cached files one after another,
 // each for a moment and with short gaps, keeps the one shared thread: it
 // outlives the last file that left by the linger time (250 ms), however
@@ -548,10 +564,7 @@ TEST_F(RzFileWinTest, FilesOpenedOneAfterAnotherKeepTheSharedThread) {
   dir.WriteFile("data.bin", RandomContent(kFileSize));
   test_support::FakeClock clock;
   const ThreadWatch watch;
-  const auto pass = [&clock](int milliseconds) {
-    clock.AdvanceMilliseconds(milliseconds);
-    return test_support::SpinUntil(&ThreadWatch::CaughtUp);
-  };
+  const auto pass = [&clock](int milliseconds) { return ThreadWatch::Pass(clock, milliseconds, milliseconds); };
   for (int i = 0; i < 12; ++i) {
     Stream stream = OpenAt(dir / "data.bin", 1, 0);
     ASSERT_NE(stream, nullptr);
@@ -584,20 +597,14 @@ TEST_F(RzFileWinTest, FilesJoiningWhileTheThreadLingersAreToppedUp) {
   const ThreadWatch watch;
   ReadGate gate(ReadGate::Holds::kMarkedOwners);
   ReadGate::MarkTestThread();
-  const auto pass = [&clock](int milliseconds) {
-    for (int i = 0; i < milliseconds; ++i) {
-      clock.AdvanceMilliseconds(1);
-      if (!test_support::SpinUntil(&ThreadWatch::CaughtUp)) return false;
-    }
-    return true;
-  };
+  const auto pass = [&clock](int milliseconds) { return ThreadWatch::Pass(clock, milliseconds, 1); };
   for (const int lingeredMs : {0, 60, 120, 150, 230, 249}) {
     OpenAt(dir / "data.bin", 1, 0).reset();
     ASSERT_TRUE(pass(lingeredMs));
     const int readsBefore = ReadGate::ReadAheadReads();
     Stream idle = OpenAt(dir / "data.bin", 1, 0);
     ASSERT_NE(idle, nullptr);
-    ASSERT_TRUE(pass(static_cast<int>(kFileWinReadAheadIdleMs)));
+    ASSERT_TRUE(pass(kIdleMs));
     EXPECT_GT(ReadGate::ReadAheadReads(), readsBefore) << "after lingering " << lingeredMs << " ms";
   }
   // The one thread lingered through every join.
