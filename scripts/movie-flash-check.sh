@@ -93,15 +93,19 @@ play() {
     if ! start_own_x_server "$dir" 640x480x24; then echo "no X server started" > "$dir/result.txt"; exit 0; fi
     (cd "$dir/game" && exec "$game") > "$dir/stdout.txt" 2> "$dir/stderr.txt" &
     local gpid=$!
-    $shots shoot "$dir/shots" --seconds "$seconds" --period-ms "$period_ms" 2> "$dir/shoot.txt" || true
+    # A dump the server refused now and then (as while the window comes up)
+    # leaves its complaint in shoot.txt but is only left out; the play has no
+    # picture only when the shooter gives up.
+    local shot=0
+    $shots shoot "$dir/shots" --seconds "$seconds" --period-ms "$period_ms" 2> "$dir/shoot.txt" || shot=$?
     kill -TERM "$gpid" 2>/dev/null || true
     local waited=0
     while kill -0 "$gpid" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$(( waited + 1 )); done
     kill -KILL "$gpid" 2>/dev/null || true
     wait "$gpid" 2>/dev/null || true
     stop_own_x_server
-    if [ -s "$dir/shoot.txt" ]; then
-      echo "no picture: $(cat "$dir/shoot.txt")" > "$dir/result.txt"
+    if [ "$shot" -ne 0 ]; then
+      echo "no picture: $(tail -n 1 "$dir/shoot.txt")" > "$dir/result.txt"
     else
       $shots judge "$dir/shots" --fade-step "$fade_step" --prune > "$dir/brightness.txt" || true
       tail -1 "$dir/brightness.txt" > "$dir/result.txt"

@@ -103,6 +103,7 @@ def shoot(args):
             if os.path.exists(path):
                 os.remove(path)
             if failures >= 20:
+                print("the X server refused %d dumps in a row" % failures, file=sys.stderr)
                 return 1
             continue
         failures = 0
