@@ -9,6 +9,7 @@
 #include "game/interpreter/database/fast_db_operation.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/flow/flow_support.h"
+#include "game/interpreter/flow/kinded_condition.h"
 #include "game/interpreter/form_numbers.h"
 #include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/narrow_variable_operation.h"
@@ -248,6 +249,11 @@ std::uint16_t FormNumberOf(const EventCommand& command) {
   // slots through their references.
   if (IsFastVariableOperationCode(code) || code == CmdFastVariableOperationAny) {
     if (const std::uint16_t kinded = KindedFormNumberOf(command); kinded != 0) return kinded;
+  }
+  // A condition of one test on such slots runs inline too, and reads its
+  // operands from its words rather than through the pointers' block.
+  if (IsFastConditionCode(code)) {
+    if (const std::uint16_t kinded = KindedConditionFormNumberOf(command); kinded != 0) return kinded;
   }
   if (code == CmdFastVariableOperationAny) return kAnyVariableFormNumber;
   if (code == CmdFastVariableOperationRange) return kRangeVariableFormNumber;

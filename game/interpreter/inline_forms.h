@@ -25,6 +25,7 @@
 #include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/flow/flow_support.h"
+#include "game/interpreter/flow/kinded_condition.h"
 #include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/range_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
@@ -185,9 +186,10 @@ inline constexpr std::uint16_t kCountedLoopEndFormNumber = FormNumberOfSlot(Inli
 // `form` (not 0, and not a kinded variable operation's); a number of no
 // form does nothing. Always goes on within the step. The jumps that the
 // plain commands make inline, or without a handler (comments), are made here
-// without a call: the cached jumps and the counted loop's end; the variable
-// operations that the plain command runs without a call through a pointer
-// are called directly.
+// without a call: the cached jumps and the counted loop's end, and the
+// conditions of one test on slots of known kinds, as the plain command runs
+// its conditions without a call through a pointer; the variable operations
+// that the plain command runs without one are called directly.
 [[gnu::always_inline]] inline void RunNumberedForm(EventInterpreter& interpreter, const EventCommand& command,
                                                    std::uint16_t form) {
   if (form == kCachedJumpFormNumber) {
@@ -196,6 +198,8 @@ inline constexpr std::uint16_t kCountedLoopEndFormNumber = FormNumberOfSlot(Inli
     RunFastCountedLoopEnd(interpreter, command);
   } else if (form < kNumberedForms) {
     kNumberedFormRunners[form](interpreter, command);
+  } else if (form >= kKindedConditionForm) {
+    RunKindedCondition(interpreter, command, form);
   } else if (form == kAnyVariableFormNumber) {
     RunAnyVariableOperation(interpreter, command);
   } else if (form == kRangeVariableFormNumber) {

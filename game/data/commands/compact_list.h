@@ -89,6 +89,11 @@ class CompactList {
     std::uint32_t capacity;
   };
 
+  // Blocks start on a cache line and fill whole lines, so that a block of up
+  // to a line (a pre-compiled condition's cache) lies in one line wherever
+  // the heap puts it: a run reads the block's size and an entry or two.
+  static constexpr std::size_t kLineSize = 64;
+
   static T* ValuesOf(Header* block) { return reinterpret_cast<T*>(block + 1); }
   static const T* ValuesOf(const Header* block) { return reinterpret_cast<const T*>(block + 1); }
 
@@ -100,7 +105,8 @@ class CompactList {
     }
     if (block_ == nullptr || block_->capacity < count) {
       std::free(block_);
-      block_ = static_cast<Header*>(std::malloc(sizeof(Header) + count * sizeof(T)));
+      const std::size_t bytes = (sizeof(Header) + count * sizeof(T) + kLineSize - 1) / kLineSize * kLineSize;
+      block_ = static_cast<Header*>(std::aligned_alloc(kLineSize, bytes));
       if (block_ == nullptr) throw std::bad_alloc();
       block_->capacity = static_cast<std::uint32_t>(count);
     }

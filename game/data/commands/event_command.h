@@ -59,7 +59,7 @@ struct CachedPointer {
   bool operator==(const CachedPointer&) const = default;
 };
 
-struct EventCommand {
+struct alignas(64) EventCommand {
   // The code: args[0]. The readers never leave args empty.
   std::int32_t code() const { return args.empty() ? 0 : args[0]; }
 
@@ -90,8 +90,10 @@ struct EventCommand {
 };
 
 // A command list is walked command by command: a command takes one cache
-// line.
-static_assert(sizeof(EventCommand) == 64);
+// line, and starts one (the list's storage is aligned to it), so that a run
+// that reads a command's cache or pointers beside its words touches one
+// line of the list, not two.
+static_assert(sizeof(EventCommand) == 64 && alignof(EventCommand) == 64);
 
 // A command is addressed by its index, its line (from 0). Every list the
 // readers build ends with a CmdEndOfList command, so forward searches never
