@@ -21,6 +21,8 @@
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/interpreter/variables/narrow_variable_operation.h"
 #include "game/interpreter/variables/variable_operation_options.h"
+#include "game/scene/current_map.h"
+#include "game/shell/state/run_state.h"
 #include "game/shell/state/game_random.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -115,6 +117,82 @@ class PrecompileDifferentialTest : public InterpreterTest {
   SystemState systemState_;
   std::int32_t testPlay_;
 };
+
+// How a number condition runs: as written; as the pre-compiler writes it
+// (kinded when its operands allow); by the inline form of its code alone
+// (its form number forgotten, as any change to its words does); or by code
+// 111's cached run.
+enum class ConditionForm { kPlain, kPrecompiled, kCodeForm, kCachedRun };
+
+// Each condition, run alone (a budget of one command) with a one-shot map
+// number that an earlier command left pending, leaves it in every form as
+// the plain command does: taken by a read of a variable, the start map's
+// pending after a database cell's, untouched by constants, whichever test
+// holds first.
+
+TEST_F(PrecompileDifferentialTest, ConditionsOfEveryFormLeaveThePlainOneShotMapNumber) {
+  g_TestPlay = 0;
+  constexpr std::int32_t kPending = 77;
+  constexpr std::int32_t kSpare = 2100000;
+  constexpr std::int32_t kCommonSelf = 15000001;
+  constexpr std::int32_t kUserCell = 1000000000;
+  constexpr std::int32_t kVariableCell = 1100000000;
+  constexpr std::int32_t kSystemCell = 1300000000;
+  constexpr std::int32_t kHolds = kEqual | kConstant;
+  constexpr std::int32_t kFails = kLess | kConstant;
+  const auto run = [&](const CommandList& list, ConditionForm form) {
+    Restore();
+    ClearReports();
+    g_CommonEvents[0].commands = list;
+    if (form != ConditionForm::kPlain) PrecompileCommonEvents();
+    EventCommand& condition = g_CommonEvents[0].commands[0];
+    EXPECT_EQ(form == ConditionForm::kPlain, condition.cache.empty()) << "rewritten when pre-compiled";
+    if (form == ConditionForm::kCodeForm) condition.SetForm(0);
+    if (form == ConditionForm::kCachedRun) condition.args[0] = CmdConditionNumber;
+    g_VariableStore.oneShotMapNumber = kPending;
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&g_CommonEvents[0].commands, -1, 0);
+    g_RunState.g_CommandsThisFrame = kMaxCommandsPerFrame - 1;
+    interpreter.ExecuteCommands();
+    return g_VariableStore.oneShotMapNumber;
+  };
+  // The tests' words after the count: left, right, operator, for each.
+  // The plain command's last read: of a variable, which takes the number,
+  // or of a database cell, which leaves the start map pending.
+  enum LastRead { kVariable, kCell };
+  const struct {
+    const char* name;
+    std::vector<std::int32_t> tests;
+    LastRead lastRead;
+  } cases[] = {
+      {"a normal variable against a constant", {kV0, 0, kHolds}, kVariable},
+      {"a spare variable against a normal variable", {kSpare, kV1, kGreater}, kVariable},
+      {"a common event's self variable against a constant", {kCommonSelf, 0, kFails}, kVariable},
+      {"a user database cell against a constant", {kUserCell, 0, kHolds}, kCell},
+      {"a normal variable against a variable database cell", {kV0, kVariableCell, kEqual}, kCell},
+      {"two tests, the first holding", {kV0, 0, kHolds, kV1, 0, kHolds}, kVariable},
+      {"two tests, none holding", {kV0, 0, kFails, kSpare, kV1, kGreater}, kVariable},
+      {"two tests, the first holding before a cell", {kV0, 0, kHolds, kUserCell, 0, kHolds}, kVariable},
+      {"two tests, the first failing before a cell", {kV0, 0, kFails, kUserCell, 0, kHolds}, kCell},
+      {"three tests, a system database cell last", {kV0, 0, kFails, kV1, 0, kFails, kV2, kSystemCell, kEqual},
+       kCell},
+      {"three tests, a cell first and a variable last", {kUserCell, 0, kFails, kV1, 0, kFails, kV2, 0, kFails},
+       kVariable},
+  };
+  ASSERT_NE(g_CurrentMap.mapId, kPending);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::int32_t> args{static_cast<std::int32_t>(c.tests.size() / 3)};
+    args.insert(args.end(), c.tests.begin(), c.tests.end());
+    const CommandList list{Command(CmdConditionNumber, args), Case(0, 1), Case(0, 2),         Case(0, 3),
+                           Else(0),                           EndIf(0),   Command(CmdEndOfList)};
+    const std::int32_t plain = run(list, ConditionForm::kPlain);
+    EXPECT_EQ(plain, c.lastRead == kCell ? g_CurrentMap.mapId : -1) << "as written";
+    EXPECT_EQ(run(list, ConditionForm::kPrecompiled), plain) << "as pre-compiled";
+    EXPECT_EQ(run(list, ConditionForm::kCodeForm), plain) << "by the inline form of its code";
+    EXPECT_EQ(run(list, ConditionForm::kCachedRun), plain) << "by code 111's cached run";
+  }
+}
 
 TEST_F(PrecompileDifferentialTest, RandomListsGiveTheSameValuesPlainAndPrecompiled) {
   g_TestPlay = 0;
