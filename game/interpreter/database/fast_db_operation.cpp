@@ -6,6 +6,7 @@
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/database/db_command_support.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_report.h"
@@ -72,6 +73,9 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
     ExecDbOperation(interpreter);
     return;
   }
+  // The one-shot map number is left as the plain command's reads and
+  // writes leave it, from its first, of the data number, on.
+  LeaveMapNumberAsReadOf(interpreter, ArgAt(command, 2));
   if (data < 0) {
     ReportError(FormatText(LookupMessage("DB操作：データ番号がマイナスです！ => データ %d"), data),
                 GetEventPositionText(), "");
@@ -95,7 +99,15 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
     GrowToHoldData(*database, type, data);
     std::int32_t* cell = database->DbGetIntPointer(type, data, item);
     if (cell != nullptr) *cell = CombineByPlainDbOperator(op, current, value);
+    // The plain write reads the cell, then the value, then writes the cell
+    // unless the operator is none: a cell's access leaves the start map
+    // pending.
+    g_VariableStore.oneShotMapNumber = interpreter.startMap;
+    if (!IsDbOperator(op)) LeaveMapNumberAsReadOf(interpreter, ArgAt(command, 5));
     return;
   }
   *slot = CombineByPlainDbOperator(op, *slot, current);
+  // The plain read reads the cell, then the receiving variable, which
+  // takes the number.
+  g_VariableStore.oneShotMapNumber = -1;
 }

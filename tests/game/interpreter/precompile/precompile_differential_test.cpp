@@ -59,6 +59,12 @@ std::vector<std::vector<std::vector<std::int32_t>>> NumericCells(const Database&
   return cells;
 }
 
+// How a command runs: as written; as the pre-compiler writes it (kinded
+// when its operands allow); by the inline form of its code alone (its form
+// number forgotten, as any change to its words does); or, for a number
+// condition, by code 111's cached run.
+enum class ConditionForm { kPlain, kPrecompiled, kCodeForm, kCachedRun };
+
 class PrecompileDifferentialTest : public InterpreterTest {
  protected:
   PrecompileDifferentialTest()
@@ -86,6 +92,29 @@ class PrecompileDifferentialTest : public InterpreterTest {
     g_SystemDatabase = system_;
     g_VariableDatabase = variable_;
     g_SystemState = systemState_;
+  }
+
+  // The one-shot map number the first command of `list`, run alone (a
+  // budget of one command) as common event 0 in `form`, leaves when an
+  // earlier command left `pending`; `prepare`, when given, changes the
+  // start state first.
+  std::int32_t MapNumberLeftByFirstCommand(const CommandList& list, ConditionForm form, std::int32_t pending,
+                                           const std::function<void()>& prepare = {}) {
+    Restore();
+    ClearReports();
+    if (prepare) prepare();
+    g_CommonEvents[0].commands = list;
+    if (form != ConditionForm::kPlain) PrecompileCommonEvents();
+    EventCommand& first = g_CommonEvents[0].commands[0];
+    EXPECT_EQ(form == ConditionForm::kPlain, first.cache.empty()) << "rewritten when pre-compiled";
+    if (form == ConditionForm::kCodeForm) first.SetForm(0);
+    if (form == ConditionForm::kCachedRun) first.args[0] = CmdConditionNumber;
+    g_VariableStore.oneShotMapNumber = pending;
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&g_CommonEvents[0].commands, -1, 0);
+    g_RunState.g_CommandsThisFrame = kMaxCommandsPerFrame - 1;
+    interpreter.ExecuteCommands();
+    return g_VariableStore.oneShotMapNumber;
   }
 
   // Runs `list` as common event 0 for kFrames frames from the start state;
@@ -118,11 +147,6 @@ class PrecompileDifferentialTest : public InterpreterTest {
   std::int32_t testPlay_;
 };
 
-// How a number condition runs: as written; as the pre-compiler writes it
-// (kinded when its operands allow); by the inline form of its code alone
-// (its form number forgotten, as any change to its words does); or by code
-// 111's cached run.
-enum class ConditionForm { kPlain, kPrecompiled, kCodeForm, kCachedRun };
 
 // Each condition, run alone (a budget of one command) with a one-shot map
 // number that an earlier command left pending, leaves it in every form as
@@ -141,20 +165,7 @@ TEST_F(PrecompileDifferentialTest, ConditionsOfEveryFormLeaveThePlainOneShotMapN
   constexpr std::int32_t kHolds = kEqual | kConstant;
   constexpr std::int32_t kFails = kLess | kConstant;
   const auto run = [&](const CommandList& list, ConditionForm form) {
-    Restore();
-    ClearReports();
-    g_CommonEvents[0].commands = list;
-    if (form != ConditionForm::kPlain) PrecompileCommonEvents();
-    EventCommand& condition = g_CommonEvents[0].commands[0];
-    EXPECT_EQ(form == ConditionForm::kPlain, condition.cache.empty()) << "rewritten when pre-compiled";
-    if (form == ConditionForm::kCodeForm) condition.SetForm(0);
-    if (form == ConditionForm::kCachedRun) condition.args[0] = CmdConditionNumber;
-    g_VariableStore.oneShotMapNumber = kPending;
-    EventInterpreter interpreter;
-    interpreter.StartInterpreter(&g_CommonEvents[0].commands, -1, 0);
-    g_RunState.g_CommandsThisFrame = kMaxCommandsPerFrame - 1;
-    interpreter.ExecuteCommands();
-    return g_VariableStore.oneShotMapNumber;
+    return MapNumberLeftByFirstCommand(list, form, kPending);
   };
   // The tests' words after the count: left, right, operator, for each.
   // The plain command's last read: of a variable, which takes the number,
@@ -192,6 +203,48 @@ TEST_F(PrecompileDifferentialTest, ConditionsOfEveryFormLeaveThePlainOneShotMapN
     EXPECT_EQ(run(list, ConditionForm::kCodeForm), plain) << "by the inline form of its code";
     EXPECT_EQ(run(list, ConditionForm::kCachedRun), plain) << "by code 111's cached run";
   }
+}
+
+// Each numeric database operation the pre-compiler rewrites, run alone
+// after a pending one-shot map number, leaves it as the plain command does:
+// writes and reads, the data number a constant or a variable (holding a
+// negative number, one beyond any variable ID's reach, or a fair one), the
+// value a constant or a variable, an operator or none.
+TEST_F(PrecompileDifferentialTest, DatabaseOperationsLeaveThePlainOneShotMapNumber) {
+  g_TestPlay = 0;
+  constexpr std::int32_t kPending = 77;
+  constexpr std::int32_t kUserDatabase = 2 << 8;
+  constexpr std::int32_t kVariableDatabase = 0 << 8;
+  constexpr std::int32_t kRead = 1 << 12;
+  constexpr std::int32_t kNoOperator = 9 << 4;
+  constexpr std::int32_t kAdd = 1 << 4;
+  std::int32_t cases = 0;
+  for (const std::int32_t database : {kUserDatabase, kVariableDatabase}) {
+    for (const std::int32_t direction : {0, kRead}) {
+      for (const std::int32_t op : {0, kAdd, kNoOperator}) {
+        for (const std::int32_t dataValue : {-1, 0, 1, 20000}) {
+          for (const bool dataIsVariable : {false, true}) {
+            for (const std::int32_t valueId : {5, kV2}) {
+              if (!dataIsVariable && dataValue < 0) continue;
+              // A read needs a variable to receive the value.
+              if (direction == kRead && valueId < 1000000) continue;
+              const std::int32_t options = database | direction | op;
+              const CommandList list{
+                  Command(CmdDbOperation, {0, dataIsVariable ? kV1 : dataValue, 0, options, valueId}),
+                  Command(CmdEndOfList)};
+              SCOPED_TRACE(testing::Message() << "options " << options << ", data " << dataValue
+                                              << (dataIsVariable ? " in a variable" : "") << ", value " << valueId);
+              const std::function<void()> setData = [&] { g_VariableStore.intVarSets[0][1] = dataValue; };
+              const std::int32_t plain = MapNumberLeftByFirstCommand(list, ConditionForm::kPlain, kPending, setData);
+              EXPECT_EQ(MapNumberLeftByFirstCommand(list, ConditionForm::kPrecompiled, kPending, setData), plain);
+              ++cases;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, 2 * 3 * 7 * (2 + 1)) << "two values written, one variable read into";
 }
 
 TEST_F(PrecompileDifferentialTest, RandomListsGiveTheSameValuesPlainAndPrecompiled) {
