@@ -74,9 +74,10 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
     return;
   }
   // The one-shot map number is left as the plain command's reads and
-  // writes leave it, from its first, of the data number, on.
-  LeaveMapNumberAsReadOf(interpreter, ArgAt(command, 2));
+  // writes leave it. When it stops after reading the data number, that
+  // read is its last; else the last store below gives it.
   if (data < 0) {
+    LeaveMapNumberAsReadOf(interpreter, ArgAt(command, 2));
     ReportError(FormatText(LookupMessage("DB操作：データ番号がマイナスです！ => データ %d"), data),
                 GetEventPositionText(), "");
     return;
@@ -86,7 +87,10 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
   const std::int32_t op = CacheAt(command, 2);
   // A write of a cell no variable ID reaches writes nothing, as in the plain
   // command.
-  if (direction == kWriteCell && data >= kMaxDataPerType) return;
+  if (direction == kWriteCell && data >= kMaxDataPerType) {
+    LeaveMapNumberAsReadOf(interpreter, ArgAt(command, 2));
+    return;
+  }
   // The plain command reads the cell, also before it writes it, through the
   // variable access: that read grows the game's own variable database to
   // the data, and in the other databases reports missing data, which reads
