@@ -101,6 +101,8 @@ template <std::int32_t kOperator>
     RunNumberCondition(interpreter, command);
     return;
   }
+  // As the plain command's read of the left slot, a variable, leaves it.
+  g_VariableStore.oneShotMapNumber = -1;
   BranchResultOf(interpreter, command) = kNoBranchCase;
   interpreter.line = CompareByOperator(kOperator, *left, right) ? cache[ConditionCaseLineIndex(1, 0)]
                                                                 : cache[ConditionElseLineIndex(1)];
@@ -135,6 +137,10 @@ template <std::int32_t kOperator>
       break;
     }
   }
+  // As the plain command's reads leave it: it reads the first test's left
+  // slot, a variable, whichever test holds, and the later reads here are of
+  // variables and constants, which leave no map number pending either.
+  g_VariableStore.oneShotMapNumber = -1;
   BranchResultOf(interpreter, command) = kNoBranchCase;
   interpreter.line = cache[holding];
 }

@@ -6,6 +6,7 @@
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/database/db_command_support.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_report.h"
@@ -72,7 +73,11 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
     ExecDbOperation(interpreter);
     return;
   }
+  // The one-shot map number is left as the plain command's reads and
+  // writes leave it. When it stops after reading the data number, that
+  // read is its last; else the last store below gives it.
   if (data < 0) {
+    LeaveMapNumberAsReadOf(interpreter, ArgAt(command, 2));
     ReportError(FormatText(LookupMessage("DB操作：データ番号がマイナスです！ => データ %d"), data),
                 GetEventPositionText(), "");
     return;
@@ -82,7 +87,10 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
   const std::int32_t op = CacheAt(command, 2);
   // A write of a cell no variable ID reaches writes nothing, as in the plain
   // command.
-  if (direction == kWriteCell && data >= kMaxDataPerType) return;
+  if (direction == kWriteCell && data >= kMaxDataPerType) {
+    LeaveMapNumberAsReadOf(interpreter, ArgAt(command, 2));
+    return;
+  }
   // The plain command reads the cell, also before it writes it, through the
   // variable access: that read grows the game's own variable database to
   // the data, and in the other databases reports missing data, which reads
@@ -95,7 +103,15 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
     GrowToHoldData(*database, type, data);
     std::int32_t* cell = database->DbGetIntPointer(type, data, item);
     if (cell != nullptr) *cell = CombineByPlainDbOperator(op, current, value);
+    // The plain write reads the cell, then the value, then writes the cell
+    // unless the operator is none: a cell's access leaves the start map
+    // pending.
+    g_VariableStore.oneShotMapNumber = interpreter.startMap;
+    if (!IsDbOperator(op)) LeaveMapNumberAsReadOf(interpreter, ArgAt(command, 5));
     return;
   }
   *slot = CombineByPlainDbOperator(op, *slot, current);
+  // The plain read reads the cell, then the receiving variable, which
+  // takes the number.
+  g_VariableStore.oneShotMapNumber = -1;
 }

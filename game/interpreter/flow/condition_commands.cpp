@@ -75,13 +75,19 @@ bool CompareTexts(std::int32_t op, const std::string& left, const std::string& r
 
 // The value a pre-compiled test reads through pointer `index`: from its
 // slot, or, when the slot is gone (its set shrunk by a load, its data
-// removed), by the ID in the argument the pointer was resolved from.
+// removed), by the ID in the argument the pointer was resolved from. Either
+// way the one-shot map number is left as the plain read of that ID leaves
+// it; a constant leaves it alone.
 [[gnu::always_inline]] inline std::int32_t CachedTestValue(EventInterpreter& interpreter, const EventCommand& command,
                                                             std::size_t index) {
   const CachedPointer* pointer = index < command.pointers.size() ? &command.pointers[index] : nullptr;
   if (pointer != nullptr && pointer->kind == CachedPointer::Kind::kSlot) {
-    if (const std::int32_t* slot = pointer->slot.get()) return *slot;
-    return interpreter.GetVarRelative(ArgAt(command, 2 + 3 * (index / 2) + index % 2));
+    const std::int32_t id = ArgAt(command, 2 + 3 * (index / 2) + index % 2);
+    if (const std::int32_t* slot = pointer->slot.get()) {
+      LeaveMapNumberAsReadOf(interpreter, id);
+      return *slot;
+    }
+    return interpreter.GetVarRelative(id);
   }
   return CachedValueAt(command, index);
 }

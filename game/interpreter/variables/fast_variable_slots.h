@@ -174,6 +174,17 @@ template <typename T>
   return true;
 }
 
+// Leaves the one-shot map number as the plain relative read of `id`
+// (GetVarRelative) leaves it, for a form that read the value some other
+// way: a constant leaves it as it is, a variable takes it, and a database
+// cell's read leaves the interpreter's start map pending, which the plain
+// read puts there and a cell's access does not take.
+[[gnu::always_inline]] inline void LeaveMapNumberAsReadOf(const EventInterpreter& interpreter, std::int32_t id) {
+  if (id < fast_slots::kFirstVariableId) return;
+  g_VariableStore.oneShotMapNumber =
+      id >= static_cast<std::int32_t>(VariableIdRange::UserDbCell) ? interpreter.startMap : -1;
+}
+
 // The interpreter's GetVarRelative with its commonest reads inline: a
 // constant, or a slot FastIntSlot finds (leaving no one-shot map number
 // pending, as the plain access does not either); every other ID the call.

@@ -21,6 +21,8 @@
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/interpreter/variables/narrow_variable_operation.h"
 #include "game/interpreter/variables/variable_operation_options.h"
+#include "game/scene/current_map.h"
+#include "game/shell/state/run_state.h"
 #include "game/shell/state/game_random.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -57,6 +59,12 @@ std::vector<std::vector<std::vector<std::int32_t>>> NumericCells(const Database&
   return cells;
 }
 
+// How a command runs: as written; as the pre-compiler writes it (kinded
+// when its operands allow); by the inline form of its code alone (its form
+// number forgotten, as any change to its words does); or, for a number
+// condition, by code 111's cached run.
+enum class ConditionForm { kPlain, kPrecompiled, kCodeForm, kCachedRun };
+
 class PrecompileDifferentialTest : public InterpreterTest {
  protected:
   PrecompileDifferentialTest()
@@ -84,6 +92,29 @@ class PrecompileDifferentialTest : public InterpreterTest {
     g_SystemDatabase = system_;
     g_VariableDatabase = variable_;
     g_SystemState = systemState_;
+  }
+
+  // The one-shot map number the first command of `list`, run alone (a
+  // budget of one command) as common event 0 in `form`, leaves when an
+  // earlier command left `pending`; `prepare`, when given, changes the
+  // start state first.
+  std::int32_t MapNumberLeftByFirstCommand(const CommandList& list, ConditionForm form, std::int32_t pending,
+                                           const std::function<void()>& prepare = {}) {
+    Restore();
+    ClearReports();
+    if (prepare) prepare();
+    g_CommonEvents[0].commands = list;
+    if (form != ConditionForm::kPlain) PrecompileCommonEvents();
+    EventCommand& first = g_CommonEvents[0].commands[0];
+    EXPECT_EQ(form == ConditionForm::kPlain, first.cache.empty()) << "rewritten when pre-compiled";
+    if (form == ConditionForm::kCodeForm) first.SetForm(0);
+    if (form == ConditionForm::kCachedRun) first.args[0] = CmdConditionNumber;
+    g_VariableStore.oneShotMapNumber = pending;
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&g_CommonEvents[0].commands, -1, 0);
+    g_RunState.g_CommandsThisFrame = kMaxCommandsPerFrame - 1;
+    interpreter.ExecuteCommands();
+    return g_VariableStore.oneShotMapNumber;
   }
 
   // Runs `list` as common event 0 for kFrames frames from the start state;
@@ -115,6 +146,106 @@ class PrecompileDifferentialTest : public InterpreterTest {
   SystemState systemState_;
   std::int32_t testPlay_;
 };
+
+
+// Each condition, run alone (a budget of one command) with a one-shot map
+// number that an earlier command left pending, leaves it in every form as
+// the plain command does: taken by a read of a variable, the start map's
+// pending after a database cell's, untouched by constants, whichever test
+// holds first.
+
+TEST_F(PrecompileDifferentialTest, ConditionsOfEveryFormLeaveThePlainOneShotMapNumber) {
+  g_TestPlay = 0;
+  constexpr std::int32_t kPending = 77;
+  constexpr std::int32_t kSpare = 2100000;
+  constexpr std::int32_t kCommonSelf = 15000001;
+  constexpr std::int32_t kUserCell = 1000000000;
+  constexpr std::int32_t kVariableCell = 1100000000;
+  constexpr std::int32_t kSystemCell = 1300000000;
+  constexpr std::int32_t kHolds = kEqual | kConstant;
+  constexpr std::int32_t kFails = kLess | kConstant;
+  const auto run = [&](const CommandList& list, ConditionForm form) {
+    return MapNumberLeftByFirstCommand(list, form, kPending);
+  };
+  // The tests' words after the count: left, right, operator, for each.
+  // The plain command's last read: of a variable, which takes the number,
+  // or of a database cell, which leaves the start map pending.
+  enum LastRead { kVariable, kCell };
+  const struct {
+    const char* name;
+    std::vector<std::int32_t> tests;
+    LastRead lastRead;
+  } cases[] = {
+      {"a normal variable against a constant", {kV0, 0, kHolds}, kVariable},
+      {"a spare variable against a normal variable", {kSpare, kV1, kGreater}, kVariable},
+      {"a common event's self variable against a constant", {kCommonSelf, 0, kFails}, kVariable},
+      {"a user database cell against a constant", {kUserCell, 0, kHolds}, kCell},
+      {"a normal variable against a variable database cell", {kV0, kVariableCell, kEqual}, kCell},
+      {"two tests, the first holding", {kV0, 0, kHolds, kV1, 0, kHolds}, kVariable},
+      {"two tests, none holding", {kV0, 0, kFails, kSpare, kV1, kGreater}, kVariable},
+      {"two tests, the first holding before a cell", {kV0, 0, kHolds, kUserCell, 0, kHolds}, kVariable},
+      {"two tests, the first failing before a cell", {kV0, 0, kFails, kUserCell, 0, kHolds}, kCell},
+      {"three tests, a system database cell last", {kV0, 0, kFails, kV1, 0, kFails, kV2, kSystemCell, kEqual},
+       kCell},
+      {"three tests, a cell first and a variable last", {kUserCell, 0, kFails, kV1, 0, kFails, kV2, 0, kFails},
+       kVariable},
+  };
+  ASSERT_NE(g_CurrentMap.mapId, kPending);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::int32_t> args{static_cast<std::int32_t>(c.tests.size() / 3)};
+    args.insert(args.end(), c.tests.begin(), c.tests.end());
+    const CommandList list{Command(CmdConditionNumber, args), Case(0, 1), Case(0, 2),         Case(0, 3),
+                           Else(0),                           EndIf(0),   Command(CmdEndOfList)};
+    const std::int32_t plain = run(list, ConditionForm::kPlain);
+    EXPECT_EQ(plain, c.lastRead == kCell ? g_CurrentMap.mapId : -1) << "as written";
+    EXPECT_EQ(run(list, ConditionForm::kPrecompiled), plain) << "as pre-compiled";
+    EXPECT_EQ(run(list, ConditionForm::kCodeForm), plain) << "by the inline form of its code";
+    EXPECT_EQ(run(list, ConditionForm::kCachedRun), plain) << "by code 111's cached run";
+  }
+}
+
+// Each numeric database operation the pre-compiler rewrites, run alone
+// after a pending one-shot map number, leaves it as the plain command does:
+// writes and reads, the data number a constant or a variable (holding a
+// negative number, one beyond any variable ID's reach, or a fair one), the
+// value a constant or a variable, an operator or none.
+TEST_F(PrecompileDifferentialTest, DatabaseOperationsLeaveThePlainOneShotMapNumber) {
+  g_TestPlay = 0;
+  constexpr std::int32_t kPending = 77;
+  constexpr std::int32_t kUserDatabase = 2 << 8;
+  constexpr std::int32_t kVariableDatabase = 0 << 8;
+  constexpr std::int32_t kRead = 1 << 12;
+  constexpr std::int32_t kNoOperator = 9 << 4;
+  constexpr std::int32_t kAdd = 1 << 4;
+  std::int32_t cases = 0;
+  for (const std::int32_t database : {kUserDatabase, kVariableDatabase}) {
+    for (const std::int32_t direction : {0, kRead}) {
+      for (const std::int32_t op : {0, kAdd, kNoOperator}) {
+        for (const std::int32_t dataValue : {-1, 0, 1, 20000}) {
+          for (const bool dataIsVariable : {false, true}) {
+            for (const std::int32_t valueId : {5, kV2}) {
+              if (!dataIsVariable && dataValue < 0) continue;
+              // A read needs a variable to receive the value.
+              if (direction == kRead && valueId < 1000000) continue;
+              const std::int32_t options = database | direction | op;
+              const CommandList list{
+                  Command(CmdDbOperation, {0, dataIsVariable ? kV1 : dataValue, 0, options, valueId}),
+                  Command(CmdEndOfList)};
+              SCOPED_TRACE(testing::Message() << "options " << options << ", data " << dataValue
+                                              << (dataIsVariable ? " in a variable" : "") << ", value " << valueId);
+              const std::function<void()> setData = [&] { g_VariableStore.intVarSets[0][1] = dataValue; };
+              const std::int32_t plain = MapNumberLeftByFirstCommand(list, ConditionForm::kPlain, kPending, setData);
+              EXPECT_EQ(MapNumberLeftByFirstCommand(list, ConditionForm::kPrecompiled, kPending, setData), plain);
+              ++cases;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, 2 * 3 * 7 * (2 + 1)) << "two values written, one variable read into";
+}
 
 TEST_F(PrecompileDifferentialTest, RandomListsGiveTheSameValuesPlainAndPrecompiled) {
   g_TestPlay = 0;
