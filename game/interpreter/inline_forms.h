@@ -142,8 +142,8 @@ template <std::int32_t kAssignment, std::int32_t kCalculation>
   std::int32_t* target = operands != nullptr ? StoreSlotOf(operands[0]) : nullptr;
   std::int32_t first = 0;
   std::int32_t second = 0;
-  if (target == nullptr || (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty()) ||
-      !ReadStoreOperand(command, operands[1], first) || !ReadStoreOperand(command, operands[2], second)) {
+  if (target == nullptr || WatchMayLogWrite() || !ReadStoreOperand(command, operands[1], first) ||
+      !ReadStoreOperand(command, operands[2], second)) {
     RunVariableOperationPlain(interpreter);
     return;
   }

@@ -16,14 +16,6 @@
 
 namespace {
 
-// The slot a reference's ID names: null for a constant or an ID with no
-// slot here.
-[[gnu::always_inline]] inline std::int32_t* ReferencedSlot(const EventInterpreter& interpreter,
-                                                           std::int32_t id) {
-  return id < fast_slots::kFirstVariableId ? nullptr
-                                           : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
-}
-
 // One operand: the pointer's value, read once more as the ID of a system
 // variable when the argument names one without a slot, then followed as a
 // reference to the slot FastIntSlot finds. False when the plain command
@@ -47,7 +39,8 @@ namespace {
     if (number >= kSystemVariables) return false;
     value = g_VariableStore.GetSystemVariable(static_cast<std::int32_t>(number));
   }
-  return !reference || narrow_variable_operation::ReadSlotInto(ReferencedSlot(interpreter, value), value);
+  return !reference || narrow_variable_operation::ReadSlotInto(
+                           narrow_variable_operation::ReferencedFastSlot(interpreter, value), value);
 }
 
 // The variable-database cell a target named by parts names now, its parts
@@ -76,7 +69,7 @@ namespace {
 // must run.
 [[gnu::always_inline]] inline bool RunAnyForm(const EventInterpreter& interpreter,
                                               const EventCommand& command) {
-  if (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty()) return false;
+  if (WatchMayLogWrite()) return false;
   const CompactList<std::int32_t>& cache = command.cache;
   const CompactList<CachedPointer>& pointers = command.pointers;
   if (cache.size() < kAnyFormCacheSize || pointers.size() < 3) return false;
@@ -94,7 +87,8 @@ namespace {
   } else if (pointers.size() >= kAnyFormCellPartsPointers) {
     target = CellOfParts(command, operands + kAnyFormFirstCellPart);
   }
-  if (target != nullptr && (flags & kAnyFormTargetRef) != 0) target = ReferencedSlot(interpreter, *target);
+  if (target != nullptr && (flags & kAnyFormTargetRef) != 0)
+    target = narrow_variable_operation::ReferencedFastSlot(interpreter, *target);
   std::int32_t a = 0;
   std::int32_t b = 0;
   if (target == nullptr ||

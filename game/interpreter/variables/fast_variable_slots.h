@@ -74,14 +74,13 @@ inline std::int32_t* CommonSelfIntSlot(VariableStore& store, std::int32_t common
 // decides once from the ID (an ID names the same kind on every run; only
 // whether its slot exists now is left to the run).
 enum class FastSlotKind : std::uint8_t {
-  kConstant,         // the command's own argument
-  kNormalVariable,   // integer set 0
-  kSpareVariable,    // integer sets 1-9
-  kThisCommonSelf,   // an integer self variable of the running common event
-  kCommonSelf,       // an integer self variable of a common event by number
-  kOther,            // none that FastIntSlot finds
+  kConstant,        // the command's own argument
+  kNormalVariable,  // integer set 0
+  kSpareVariable,   // integer sets 1-9
+  kThisCommonSelf,  // an integer self variable of the running common event
+  kCommonSelf,      // an integer self variable of a common event by number
+  kOther,           // none that FastIntSlot finds
 };
-inline constexpr std::int32_t kFastSlotKinds = 6;
 
 // The kind of variable ID `id` (1,000,000 or more): FastIntSlot's ranges.
 constexpr FastSlotKind FastSlotKindOf(std::int32_t id) {

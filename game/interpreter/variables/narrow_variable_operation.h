@@ -231,8 +231,7 @@ constexpr FastSlotKind KindAt(std::uint16_t form, int shift) { return static_cas
   if (command.args.size() <= 4) return NarrowRun::kNotTaken;
   const std::int32_t options = command.args[4];
   if (((options >> 8) & 15) > narrow_variable_operation::kLastWritingAssignment ||
-      (options & variable_operation::kRange) != 0 ||
-      (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty())) {
+      (options & variable_operation::kRange) != 0 || WatchMayLogWrite()) {
     return NarrowRun::kNotTaken;
   }
   return narrow_variable_operation::FindNarrowPass(interpreter, command, options, 0, write) ? NarrowRun::kTaken
@@ -285,7 +284,7 @@ inline std::uint16_t KindedFormNumberOf(const EventCommand& command) {
                                                                const EventCommand& command, std::uint16_t form,
                                                                narrow_variable_operation::NarrowWrite& write) {
   using namespace narrow_variable_operation;
-  if (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty()) return false;
+  if (WatchMayLogWrite()) return false;
   const std::int32_t* words = command.args.data();
   const std::int32_t options = words[4];
   std::int32_t* target = FastSlotOfKind(g_VariableStore, KindAt(form, 6), words[1], interpreter.commonEvent);

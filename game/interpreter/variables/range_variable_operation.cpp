@@ -71,7 +71,7 @@ struct RangeRun {
   if (pointers.size() < kRangePointerCount || command.args.size() <= 5) return false;
   run.options = command.args[4];
   if ((run.options & (kRange | kAnyIndirect)) != kRange || run.Assignment() >= kWritingAssignments ||
-      command.args[1] == kDatabaseCellTarget || (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty())) {
+      command.args[1] == kDatabaseCellTarget || WatchMayLogWrite()) {
     return false;
   }
   // A negative extent counts as 0: one target.

@@ -17,9 +17,15 @@
 #include <cstdint>
 #include <set>
 
+#include "game/shell/errors/debug_log.h"
+
 // Absolute variable IDs whose writes are logged to the debug log while the
 // debug window is open; filled by the debug-text command.
 extern std::set<std::int32_t> g_WatchedVariables;
+
+// Whether a write may have to be logged: the fast forms leave such writes to
+// the plain command, which logs them.
+inline bool WatchMayLogWrite() { return g_DebugWindowOpen != 0 && !g_WatchedVariables.empty(); }
 
 // Inline: every arithmetic command clamps each result.
 inline constexpr std::int32_t kVariableLimit = 2000000000;

@@ -518,8 +518,7 @@ bool FindWideTarget(const EventInterpreter& interpreter, const EventCommand& com
   const std::int32_t assignment = (options >> 8) & 15;
   // An assignment that writes nothing leaves the one-shot map number as the
   // plain passes' last read left it: the plain passes take it.
-  if (assignment > narrow_variable_operation::kLastWritingAssignment ||
-      (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty())) {
+  if (assignment > narrow_variable_operation::kLastWritingAssignment || WatchMayLogWrite()) {
     return false;
   }
   if ((options & kRange) == 0) return RunOneWidePass(interpreter, command, options, assignment);
