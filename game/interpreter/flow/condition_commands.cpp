@@ -18,8 +18,6 @@
 
 namespace {
 
-// Operator bit of a number test: the right operand is the constant itself.
-constexpr std::int32_t kRightIsConstant = 0x10;
 // Cache of a pre-compiled label: [2, branch end] when it closes an earlier
 // case body, [1, next label] otherwise.
 constexpr std::int32_t kLabelEndsCaseBody = 2;

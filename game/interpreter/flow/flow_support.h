@@ -140,6 +140,8 @@ constexpr bool IsLoopEndCode(std::int32_t code) { return code == 498 || (code >=
 
 // The most tests a number condition has (the count's four bits).
 inline constexpr std::int32_t kMaxConditionTests = 15;
+// Operator bit of a number test: the right operand is the constant itself.
+inline constexpr std::int32_t kRightIsConstant = 0x10;
 
 // The cache of a pre-compiled number condition: [1, test count n, the n
 // operators, the line of each test's case label, the line the condition

@@ -35,7 +35,6 @@ constexpr std::int32_t KindedConditionOperator(std::uint16_t form) { return form
 // kinded run: one whose left operand is a slot FastIntSlot finds and whose
 // right one is a constant or such a slot. 0 for any other.
 inline std::uint16_t KindedConditionFormNumberOf(const EventCommand& command) {
-  constexpr std::int32_t kRightIsConstant = 0x10;
   const std::int32_t code = command.code();
   if (!IsFastConditionCode(code) || command.args.size() < 5 || (command.args[1] & kMaxConditionTests) != 1) return 0;
   const std::int32_t leftId = command.args[2];

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kRightIsConstant = 0x10;
 // The highest left-operand ID a test may name (below the database cells of
 // the variable operation's own range).
 constexpr std::int32_t kLeftIdLimit = 1100000000;

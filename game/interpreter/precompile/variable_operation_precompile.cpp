@@ -130,9 +130,7 @@ bool TargetId(const EventCommand& command, std::int32_t& id) {
   const std::int64_t data = ArgAt(command, 6);
   const std::int64_t item = ArgAt(command, 7);
   if (type >= kFirstVariableId || data >= kFirstVariableId || item >= kFirstVariableId) return false;
-  // Out-of-range parts wrap like the plain command's 32-bit IDs.
-  id = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(kDatabaseCellTarget + type * 1000000 + data * 100 + item));
+  id = DatabaseCellTargetId(type, data, item);
   return true;
 }
 

@@ -57,9 +57,7 @@ namespace {
       !ReadStoreOperand(command, parts[2], item)) {
     return nullptr;
   }
-  const std::int32_t id =
-      narrow_variable_operation::Wrapped(variable_operation::kDatabaseCellTarget +
-                                         std::int64_t{type} * 1000000 + std::int64_t{data} * 100 + item);
+  const std::int32_t id = variable_operation::DatabaseCellTargetId(type, data, item);
   if (RangeOfVariableId(id) != VariableIdRange::VariableDbCell) return nullptr;
   const DbCellAddress cell = DecodeDbCell(id, VariableIdRange::VariableDbCell);
   return g_VariableDatabase.DbGetIntPointer(cell.type, cell.data, cell.item);

@@ -82,7 +82,7 @@ std::int32_t NamedId(EventInterpreter& interpreter, const Operation& op, std::in
   const std::int64_t type = interpreter.GetVarRelative(ArgAt(op.command, 5));
   const std::int64_t data = interpreter.GetVarRelative(ArgAt(op.command, 6));
   const std::int64_t item = interpreter.GetVarRelative(ArgAt(op.command, 7));
-  return Wrapped(kDatabaseCellTarget + type * 1000000 + data * 100 + item);
+  return DatabaseCellTargetId(type, data, item);
 }
 
 void ReportConstantId(const char* message, std::int32_t value) {
@@ -355,8 +355,7 @@ bool FastDbCellFormId(const EventInterpreter& interpreter, const EventCommand& c
     if (slot == nullptr) return false;
     part = *slot;
   }
-  named = Wrapped(kDatabaseCellTarget + std::int64_t{parts[0]} * 1000000 + std::int64_t{parts[1]} * 100 +
-                  parts[2]);
+  named = DatabaseCellTargetId(parts[0], parts[1], parts[2]);
   return true;
 }
 

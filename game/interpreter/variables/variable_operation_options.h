@@ -21,6 +21,13 @@ inline constexpr std::int32_t kRange = 1 << 16;
 // type, data and item of arguments 5-7.
 inline constexpr std::int32_t kDatabaseCellTarget = 1100000000;
 
+// The cell ID that type, data and item name; out-of-range parts wrap like
+// the store's own 32-bit IDs.
+inline std::int32_t DatabaseCellTargetId(std::int64_t type, std::int64_t data, std::int64_t item) {
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(kDatabaseCellTarget + type * 1000000 + data * 100 + item));
+}
+
 // Assignments 12-15 write nothing.
 inline constexpr std::int32_t kWritingAssignments = 12;
 
