@@ -92,6 +92,10 @@ void PrecompileDbOperation(EventCommand& command, std::int32_t position) {
     return;
   }
   if (type >= database->DbGetTypeCount() || database->DbGetItemKind(type, item) != kNumericItemKind) return;
+  // A type or item that no variable ID reaches (a game's files may hold
+  // more than 100 of either): the plain command writes no such cell, and
+  // reads it without growing the type.
+  if (!DbCellVariableId(DbDatabaseFieldOf(options), DbNumbers{type, 0, item})) return;
   // A read into a constant has no slot to write: the plain command handles it.
   if (direction == kReadDirection && variable < kFirstVariableId) return;
   std::vector<CachedPointer> pointers(4);
