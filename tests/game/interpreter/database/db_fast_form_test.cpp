@@ -47,7 +47,15 @@ struct DbOutcome {
   std::int32_t variable;
   std::int32_t dataCount;
   std::vector<std::string> reportFirstLines;
+
+  bool operator==(const DbOutcome&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& out, const DbOutcome& o) {
+  out << "cell " << o.cell << ", variable " << o.variable << ", data " << o.dataCount << ", reports";
+  for (const std::string& line : o.reportFirstLines) out << " [" << line << "]";
+  return out;
+}
 
 struct DbFormCase {
   const char* name;
@@ -280,14 +288,17 @@ class DbFastFormTableTest : public DbFastFormTest {
 
 // Every operator value the option word holds (0-7 act, 8-15 do nothing),
 // both directions, each database, on data that exists (0 and 1 of type 0's
-// two), data just past the end, the last data a variable ID reaches (9999)
-// and the first it does not (10,000), the largest literal the pre-compiler
-// takes, and data numbers held in a variable: negative, the most negative,
-// beyond the ID's reach, the largest. Values at the edges of 32 bits, a
-// divisor of 0, a value held in a variable; reads into a variable and into
-// the common event's self variable by its relative form.
+// two), data just past the end, the first data a variable ID does not reach
+// (10,000), the largest literal the pre-compiler takes, and data numbers
+// held in a variable: negative, the most negative, beyond the ID's reach,
+// the largest. The last data an ID reaches (9999), which grows a type to
+// 10,000 data, with the first and last operators that act and that do
+// nothing. Values at the edges of 32 bits, a divisor of 0, a value held in
+// a variable; reads into a variable and into the common event's self
+// variable by its relative form.
 TEST_F(DbFastFormTableTest, EveryOperatorOnEveryDatabaseGivesThePlainResults) {
-  const std::int32_t literalData[] = {0, 1, 2, 5, 9999, 10000, 999999};
+  constexpr std::int32_t kLastReachedData = 9999;
+  const std::int32_t literalData[] = {0, 1, 2, 5, 10000, 999999};
   const std::int32_t heldData[] = {1, 3, -1, INT32_MIN, 10000, 1000000, INT32_MAX};
   struct Values {
     std::int32_t valueArg, start, cell;
@@ -308,6 +319,8 @@ TEST_F(DbFastFormTableTest, EveryOperatorOnEveryDatabaseGivesThePlainResults) {
         const Values& first = values.front();
         for (const std::int32_t data : literalData)
           table.push_back({field, direction, op, data, 0, first.valueArg, first.start, first.cell});
+        if (op == 0 || op == 7 || op == 8 || op == 15)
+          table.push_back({field, direction, op, kLastReachedData, 0, first.valueArg, first.start, first.cell});
         for (const std::int32_t held : heldData)
           table.push_back({field, direction, op, kDataHolder, held, first.valueArg, first.start, first.cell});
         for (std::size_t v = 1; v < values.size(); ++v)
@@ -319,7 +332,7 @@ TEST_F(DbFastFormTableTest, EveryOperatorOnEveryDatabaseGivesThePlainResults) {
       }
     }
   }
-  EXPECT_EQ(cases, 3 * 16 * (2 * 14 + 5 + 3));
+  EXPECT_EQ(cases, 3 * 16 * (2 * 13 + 5 + 3) + 3 * 4 * 2);
 }
 
 // With the debug window open and the written cell or variable watched, the
@@ -351,6 +364,34 @@ TEST_F(DbFastFormTableTest, WatchedWritesAreLoggedAsThePlainCommandLogsThem) {
     }
   }
   EXPECT_EQ(logged, 3 * 2 * 8 * 2 * 3);
+}
+
+TEST_F(DbFastFormTest, BothFormsAgreeOnTheCasesTheyShare) {
+  std::vector<DbFormCase> cases;
+  for (std::int32_t field : {kVariableDb, kSystemDb, kUserDb}) {
+    for (std::int32_t op = 0; op <= 7; ++op) {
+      cases.push_back({"write", field, kWrite, op, 1, 3});
+      cases.push_back({"write, data from a variable", field, kWrite, op, kV1, -4});
+      cases.push_back({"read", field, kRead, op, 1, 3});
+    }
+    cases.push_back({"division by 0 leaves the cell", field, kWrite, 4, 1, 0});
+    cases.push_back({"negative data number", field, kWrite, 0, kNegativeData, 1});
+    cases.push_back({"negative data number, read", field, kRead, 0, kNegativeData, 1});
+  }
+  cases.push_back({"write past the data count grows the type", kVariableDb, kWrite, 1, 5, 7});
+  for (std::int32_t field : {kVariableDb, kSystemDb, kUserDb}) {
+    cases.push_back({"read past the data count", field, kRead, 1, 5, 100});
+    cases.push_back({"write past the data count", field, kWrite, 1, 5, 7});
+  }
+  cases.push_back({"32-bit wrap-around, no clamp", kUserDb, kWrite, 1, 1, 1, 2147483647});
+  cases.push_back({"32-bit wrap-around of a product", kUserDb, kWrite, 3, 1, 100000, 100000});
+
+  for (const DbFormCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", field " << c.field << ", op " << c.op);
+    const DbOutcome plain = RunForm(c, false);
+    const DbOutcome fast = RunForm(c, true);
+    EXPECT_EQ(plain, fast);
+  }
 }
 
 // The pre-compiled form gives the plain command's remainder by 0.
