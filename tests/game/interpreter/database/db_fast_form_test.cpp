@@ -470,5 +470,28 @@ TEST_F(DbFastFormTableTest, CellsNoVariableIdReachesGiveThePlainResults) {
   }
 }
 
+// A numeric item whose code names a place beyond the numbers its data hold
+// (damaged data) has no cell: the plain command reads 0 and reports each
+// write it cannot make. Pre-compiled, the command gives the same.
+TEST_F(DbFastFormTableTest, AnItemOfNoNumberGivesThePlainResults) {
+  constexpr std::int32_t kItemOfNoNumber = 2;
+  for (Database* database : {&g_VariableDatabase, &g_SystemDatabase, &g_UserDatabase}) {
+    database->types[0].itemCodes.push_back(kDbNumericItemKind * kDbItemCodeStep + 5);
+    database->typeInfos[0].itemNames.push_back("Broken");
+  }
+  KeepAsStart({0});
+  for (const std::int32_t field : {kVariableDb, kSystemDb, kUserDb}) {
+    for (const std::int32_t direction : {kWrite, kRead}) {
+      for (const std::int32_t op : {0, 1, 9}) {
+        for (const std::int32_t dataArg : {1, 3}) {
+          DbTableCase c{field, direction, op, dataArg, 0, direction == kWrite ? 5 : kV3, 3, 10};
+          c.item = kItemOfNoNumber;
+          ExpectEveryFormGivesThePlainRun(c, false);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace interpreter_test
