@@ -4,13 +4,19 @@
 //   PlainVariableLoop: the plain forms, as map events run them.
 //   PrecompiledVariableLoop: the same loop as a common event's list after
 //     the common-event pre-compiler (inline additions and loop end).
-// Both report commands per second as items per second.
+// The same for an endless loop of four database operations on numeric
+// cells (a read and a write of the user database by a constant data
+// number, the same by a data number held in a variable, and a write of the
+// variable database), PlainDbOperationLoop and PrecompiledDbOperationLoop.
+// All report commands per second as items per second.
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
 #include "game/data/commands/command_codes.h"
 #include "game/data/commands/event_command.h"
@@ -69,5 +75,72 @@ void PrecompiledVariableLoop(benchmark::State& state) { RunBudgetFrames(state, t
 
 BENCHMARK(PlainVariableLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrecompiledVariableLoop)->Unit(benchmark::kMillisecond);
+
+// The database operation's option word: operator, database (0 variable,
+// 2 user), direction (0 write, 1 read).
+constexpr std::int32_t DbOptions(std::int32_t op, std::int32_t database, std::int32_t direction) {
+  return op << 4 | database << 8 | direction << 12;
+}
+constexpr std::int32_t kVariableDb = 0;
+constexpr std::int32_t kUserDb = 2;
+constexpr std::int32_t kDbWrite = 0;
+constexpr std::int32_t kDbRead = 1;
+constexpr std::int32_t kDataHolder = 2000002;
+constexpr std::int32_t kDbData = 4;
+
+// Type 0 of `database`: one numeric item, kDbData data.
+void SizeFirstType(Database& database) {
+  if (database.types.empty()) {
+    database.types.resize(1);
+    database.typeInfos.resize(1);
+  }
+  database.types[0].itemCodes = {kDbItemCodeStep};
+  database.DbSetDataCount(0, kDbData);
+}
+
+CommandList EndlessDbLoop(bool precompiled) {
+  const auto db = [](std::int32_t data, std::int32_t options, std::int32_t value) {
+    return Make(CmdDbOperation, {0, data, 0, options, value}, 1);
+  };
+  CommandList list{Make(CmdLoopStart, {}, 0),
+                   db(1, DbOptions(0, kUserDb, kDbRead), kFirstVariable),
+                   db(kDataHolder, DbOptions(1, kUserDb, kDbWrite), 3),
+                   db(kDataHolder, DbOptions(1, kUserDb, kDbRead), kSecondVariable),
+                   db(0, DbOptions(0, kVariableDb, kDbWrite), kFirstVariable),
+                   Make(CmdLoopEnd, {}, 0),
+                   Make(CmdEndOfList, {}, 0)};
+  if (precompiled) PrecompileCommandList(list, 0, false);
+  return list;
+}
+
+void RunDbBudgetFrames(benchmark::State& state, bool precompiled) {
+  g_RunState.SceneState = 1;
+  g_VariableStore.intVarSets[0].assign(10, 0);
+  g_VariableStore.SetVar(kDataHolder, 2);
+  SizeFirstType(g_UserDatabase);
+  SizeFirstType(g_VariableDatabase);
+  const CommandList commands = EndlessDbLoop(precompiled);
+  for (std::size_t line = 1; precompiled && line <= 4; ++line) {
+    const std::int32_t direction = (commands[line].args[4] >> 12) & 15;
+    if (commands[line].code() != CmdFastDbOperation + direction) {
+      state.SkipWithError("the database operations were not pre-compiled");
+      return;
+    }
+  }
+  EventInterpreter interpreter;
+  for (auto _ : state) {
+    interpreter.StartInterpreter(&commands, -1, 0);
+    g_RunState.g_CommandsThisFrame = 0;
+    interpreter.ExecuteCommands();
+  }
+  if (g_UserDatabase.DbGetInt(0, 2, 0) == 0) state.SkipWithError("the loop did not run");
+  state.SetItemsProcessed(state.iterations() * kMaxCommandsPerFrame);
+}
+
+void PlainDbOperationLoop(benchmark::State& state) { RunDbBudgetFrames(state, false); }
+void PrecompiledDbOperationLoop(benchmark::State& state) { RunDbBudgetFrames(state, true); }
+
+BENCHMARK(PlainDbOperationLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrecompiledDbOperationLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

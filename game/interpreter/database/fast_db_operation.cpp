@@ -7,6 +7,7 @@
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/database/db_command_support.h"
 #include "game/interpreter/variables/fast_variable_slots.h"
+#include "game/interpreter/variables/relative_variables.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_report.h"
@@ -62,6 +63,12 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
 
 [[gnu::hot]] void RunFastDbOperation(EventInterpreter& interpreter, const EventCommand& command,
                                      std::int32_t direction) {
+  // While a value watch may log the write (of the cell or of the variable),
+  // the plain command runs, which logs it.
+  if (WatchMayLogWrite()) {
+    ExecDbOperation(interpreter);
+    return;
+  }
   if (command.pointers.empty() || command.pointers[0].kind != CachedPointer::Kind::kDatabase) return;
   Database* database = command.pointers[0].database;
   if (database == nullptr) return;
@@ -100,14 +107,18 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
   }
   const std::int32_t current = database->DbGetInt(type, data, item);
   if (direction == kWriteCell) {
+    // The plain write reads the cell, then the value, then writes the cell
+    // unless the operator is none: a cell's access leaves the start map
+    // pending. A write grows the type to hold the data; an operator that
+    // does nothing writes nothing, and so grows nothing either.
+    g_VariableStore.oneShotMapNumber = interpreter.startMap;
+    if (!IsDbOperator(op)) {
+      LeaveMapNumberAsReadOf(interpreter, ArgAt(command, 5));
+      return;
+    }
     GrowToHoldData(*database, type, data);
     std::int32_t* cell = database->DbGetIntPointer(type, data, item);
     if (cell != nullptr) *cell = CombineByPlainDbOperator(op, current, value);
-    // The plain write reads the cell, then the value, then writes the cell
-    // unless the operator is none: a cell's access leaves the start map
-    // pending.
-    g_VariableStore.oneShotMapNumber = interpreter.startMap;
-    if (!IsDbOperator(op)) LeaveMapNumberAsReadOf(interpreter, ArgAt(command, 5));
     return;
   }
   *slot = CombineByPlainDbOperator(op, *slot, current);

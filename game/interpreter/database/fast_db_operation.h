@@ -13,13 +13,15 @@ class EventInterpreter;
 // [the database, the data number, the variable slot, none]: the item's
 // default is read from the database when it is needed, as the type's item
 // list can move. The operators are the plain command's (a remainder by 0
-// gives 0). A negative data number is reported and nothing changes; one of
-// 10,000 or more (no variable ID reaches it) writes nothing. Data beyond the
-// type's count is read as the plain command reads it, also before a write:
-// the game's own variable database grows to hold it; in the other databases
-// (and beyond 10,000) it is reported and reads as the item's default. The
-// data count is checked on every run, also where the pre-compiler found the
-// data: a type can shrink since. A slot that is gone makes the plain command
+// gives 0); one that does nothing (8-15) writes nothing, so a write by it
+// grows no type. A negative data number is reported and nothing changes;
+// one of 10,000 or more (no variable ID reaches it) writes nothing. Data
+// beyond the type's count is read as the plain command reads it, also
+// before a write: the game's own variable database grows to hold it; in the
+// other databases (and beyond 10,000) it is reported and reads as the
+// item's default. The data count is checked on every run, also where the
+// pre-compiler found the data: a type can shrink since. A slot that is gone,
+// or a value watch that may have to log the write, makes the plain command
 // run instead.
 void RunFastDbOperation(EventInterpreter& interpreter, const EventCommand& command, std::int32_t direction);
 

@@ -2,6 +2,7 @@
 // and their numbers kept in the command; a read or write of one numeric cell
 // by constant type and item becomes the dispatcher's inline form.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -35,6 +36,17 @@ std::int32_t LookUp(const NameIndexMap& index, const std::string* name) {
 }
 
 void ClearNameBit(EventCommand& command, std::int32_t bit) { command.args[4] &= ~bit; }
+
+// Whether numeric item `item` of an existing type names one of the numbers
+// its data hold: in damaged data a code can name a place beyond them, a cell
+// that is never there and whose every write the plain command reports.
+bool NamesANumber(const Database& database, std::int32_t type, std::int32_t item) {
+  const std::vector<std::int32_t>& codes = database.types[static_cast<std::size_t>(type)].itemCodes;
+  const auto numbers = std::count_if(codes.begin(), codes.end(), [](std::int32_t code) {
+    return code / kDbItemCodeStep == kNumericItemKind;
+  });
+  return codes[static_cast<std::size_t>(item)] - kNumericItemKind * kDbItemCodeStep < numbers;
+}
 
 // Replaces the names of the type, data and item by their numbers, which stay
 // in the command. A name bit stays set where another part is still given by
@@ -92,6 +104,11 @@ void PrecompileDbOperation(EventCommand& command, std::int32_t position) {
     return;
   }
   if (type >= database->DbGetTypeCount() || database->DbGetItemKind(type, item) != kNumericItemKind) return;
+  // A type or item that no variable ID reaches (a game's files may hold
+  // more than 100 of either): the plain command writes no such cell, and
+  // reads it without growing the type.
+  if (!DbCellVariableId(DbDatabaseFieldOf(options), DbNumbers{type, 0, item})) return;
+  if (!NamesANumber(*database, type, item)) return;
   // A read into a constant has no slot to write: the plain command handles it.
   if (direction == kReadDirection && variable < kFirstVariableId) return;
   std::vector<CachedPointer> pointers(4);

@@ -1,14 +1,15 @@
 // Random common-event lists run once plain and once pre-compiled from the
-// same start give the same variable store and databases. The forms give
-// the plain command's results, so there is no difference to allow for in the
-// values; what differs (comment runs counted as one command) is not part of
-// either.
+// same start give the same variable store and databases, and log the same
+// watched writes. The forms give the plain command's results, so there is
+// no difference to allow for in the values; what differs (comment runs
+// counted as one command) is not part of either.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +21,10 @@
 #include "game/interpreter/inline_forms.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/interpreter/variables/narrow_variable_operation.h"
+#include "game/interpreter/variables/relative_variables.h"
 #include "game/interpreter/variables/variable_operation_options.h"
 #include "game/scene/current_map.h"
+#include "game/shell/errors/debug_log.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/game_random.h"
 #include "game/shell/state/startup_globals.h"
@@ -46,10 +49,14 @@ struct StateAfterRun {
   std::vector<std::vector<std::vector<std::int32_t>>> systemCells;
   std::vector<std::vector<std::vector<std::int32_t>>> variableCells;
   std::int32_t oneShotMapNumber = -1;
+  std::uint32_t randomState = 0;
+  // The value watch's lines (and the reports, while the debug window is
+  // open).
+  std::string debugLog;
   std::vector<std::string> reports;
 };
 
-// Every numeric item of every data, by type.
+// Every numeric item of every data, by type: the data counts too.
 std::vector<std::vector<std::vector<std::int32_t>>> NumericCells(const Database& database) {
   std::vector<std::vector<std::vector<std::int32_t>>> cells;
   for (const DatabaseType& type : database.types) {
@@ -75,7 +82,8 @@ class PrecompileDifferentialTest : public InterpreterTest {
         system_(g_SystemDatabase),
         variable_(g_VariableDatabase),
         systemState_(g_SystemState),
-        testPlay_(g_TestPlay) {
+        testPlay_(g_TestPlay),
+        debugLog_(g_DebugLogText) {
     // The small game's common events, with empty lists.
     ResizeCommonEventList(events_, game_test_support::kWorldCommonEvents);
   }
@@ -83,6 +91,7 @@ class PrecompileDifferentialTest : public InterpreterTest {
     Restore();
     g_CommonEvents = savedEvents_;
     g_TestPlay = testPlay_;
+    g_DebugLogText = debugLog_;
   }
 
   void Restore() {
@@ -123,6 +132,7 @@ class PrecompileDifferentialTest : public InterpreterTest {
                     const std::function<void()>& beforeRunning = {}) {
     Restore();
     ClearReports();
+    g_DebugLogText.clear();
     GameRandom(kGameRandomSet, game_test_support::kWorldRandomSeed);
     g_CommonEvents[0].commands = list;
     if (precompiled) PrecompileCommonEvents();
@@ -133,7 +143,8 @@ class PrecompileDifferentialTest : public InterpreterTest {
     return {g_VariableStore.intVarSets,       g_VariableStore.stringVars,
             g_VariableStore.commonSelfInts,   NumericCells(g_UserDatabase),
             NumericCells(g_SystemDatabase),   NumericCells(g_VariableDatabase),
-            g_VariableStore.oneShotMapNumber, reports()};
+            g_VariableStore.oneShotMapNumber, GameRandom(kGameRandomRead),
+            g_DebugLogText,                   reports()};
   }
 
  private:
@@ -145,6 +156,7 @@ class PrecompileDifferentialTest : public InterpreterTest {
   Database variable_;
   SystemState systemState_;
   std::int32_t testPlay_;
+  std::string debugLog_;
 };
 
 
@@ -247,25 +259,43 @@ TEST_F(PrecompileDifferentialTest, DatabaseOperationsLeaveThePlainOneShotMapNumb
   EXPECT_EQ(cases, 2 * 3 * 7 * (2 + 1)) << "two values written, one variable read into";
 }
 
+// Every second list runs with the debug window open and a few of the IDs
+// that the lists write watched (a map event can switch the watch on while
+// the common events stay pre-compiled).
 TEST_F(PrecompileDifferentialTest, RandomListsGiveTheSameValuesPlainAndPrecompiled) {
   g_TestPlay = 0;
   std::mt19937 random(20261213);
   std::int32_t rewritten = 0;
+  std::int32_t watchLines = 0;
   for (std::int32_t n = 0; n < kLists; ++n) {
     const CommandList list = RandomCommonEventList(random);
-    SCOPED_TRACE(testing::Message() << "list " << n << " of " << list.size() << " lines");
-    const StateAfterRun plain = Run(list, false);
-    const StateAfterRun fast = Run(list, true);
+    const std::set<std::int32_t> watched = n % 2 == 1 ? RandomWatchedIds(random) : std::set<std::int32_t>();
+    SCOPED_TRACE(testing::Message() << "list " << n << " of " << list.size() << " lines, " << watched.size()
+                                    << " IDs watched");
+    const std::function<void()> watch = [&watched] {
+      g_DebugWindowOpen = watched.empty() ? 0 : 1;
+      g_WatchedVariables = watched;
+    };
+    const StateAfterRun plain = Run(list, false, watch);
+    const StateAfterRun fast = Run(list, true, watch);
     if (g_CommonEvents[0].commands != list) ++rewritten;
+    for (std::size_t at = plain.debugLog.find("ValWatch"); at != std::string::npos;
+         at = plain.debugLog.find("ValWatch", at + 1)) {
+      ++watchLines;
+    }
     EXPECT_EQ(plain.intVarSets, fast.intVarSets);
     EXPECT_EQ(plain.stringVars, fast.stringVars);
     EXPECT_EQ(plain.commonSelfInts, fast.commonSelfInts);
     EXPECT_EQ(plain.userCells, fast.userCells) << "user database";
     EXPECT_EQ(plain.systemCells, fast.systemCells) << "system database";
     EXPECT_EQ(plain.variableCells, fast.variableCells) << "variable database";
+    EXPECT_EQ(plain.oneShotMapNumber, fast.oneShotMapNumber);
+    EXPECT_EQ(plain.randomState, fast.randomState);
+    EXPECT_EQ(plain.debugLog, fast.debugLog) << "the watch's lines";
     EXPECT_EQ(plain.reports, fast.reports);
   }
   EXPECT_GE(rewritten, kLists * 9 / 10) << "nearly every list has commands the pre-compiler rewrites";
+  EXPECT_GE(watchLines, kLists / 2) << "the watched lists log writes";
 }
 
 // The variable operation's pre-compiled forms, those of any operation above

@@ -1,5 +1,6 @@
 #include "tests/game/interpreter/precompile/random_command_lists.h"
 
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -93,7 +94,8 @@ class Generator {
 
   // A database operation on type 0 item 0 of the user database (of the
   // system or the variable database sometimes): data by constant or by a
-  // variable, written or read, up to one past the type's two data.
+  // variable, written or read, up to one past the type's two data, by any
+  // value the operator field holds (8-15 do nothing, mostly 0-7).
   void DbOperation(std::int8_t indent) {
     const std::int32_t field = Chance(70) ? 2 : Chance(50) ? 1 : 0;
     std::int32_t data = Pick(0, 2);
@@ -104,7 +106,7 @@ class Generator {
       Emit(indent, Command(CmdVariableOperation, {data, Pick(-1, 3), 0, 0}));
     }
     const std::int32_t direction = Pick(0, 1);
-    const std::int32_t op = Pick(0, 7);
+    const std::int32_t op = Chance(75) ? Pick(0, 7) : Pick(8, 15);
     const std::int32_t variable = direction == 0 ? VariableOperand() : Slot();
     const std::int32_t options = op << 4 | field << 8 | direction << 12;
     Emit(indent, Command(CmdDbOperation, {0, data, 0, options, variable}));
@@ -278,6 +280,22 @@ class VariableOperationGenerator {
 }  // namespace
 
 CommandList RandomCommonEventList(std::mt19937& random) { return Generator(random).List(); }
+
+std::set<std::int32_t> RandomWatchedIds(std::mt19937& random) {
+  // The variables and self variables of the lists' slots (the self
+  // variables by their absolute IDs in common event 0), the data number of
+  // the database operations, and HP of data 0-2 in each database.
+  static constexpr std::int32_t kWritten[] = {
+      kV0,        kV1,        kV2,        2000003,    2000004,    15000000,   15000001,
+      15000002,   15000003,   15000004,   15000095,   1000000000, 1000000100, 1000000200,
+      1300000000, 1300000100, 1300000200, 1100000000, 1100000100, 1100000200};
+  std::set<std::int32_t> ids;
+  const std::int32_t count = std::uniform_int_distribution<std::int32_t>(2, 6)(random);
+  for (std::int32_t i = 0; i < count; ++i) {
+    ids.insert(kWritten[std::uniform_int_distribution<std::size_t>(0, std::size(kWritten) - 1)(random)]);
+  }
+  return ids;
+}
 
 CommandList RandomVariableOperationList(std::mt19937& random, bool otherKinds) {
   return VariableOperationGenerator(random, otherKinds).List();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
 
 #include "game/data/commands/event_command.h"
 
@@ -20,6 +21,11 @@ inline constexpr std::int32_t kGeneratedLoopCounterSlot = 90;
 inline constexpr std::int32_t kGeneratedDataSlot = 95;
 
 CommandList RandomCommonEventList(std::mt19937& random);
+
+// Two to six IDs for the value watch among those that RandomCommonEventList's
+// commands write, run as common event 0: variables, self variables and
+// database cells.
+std::set<std::int32_t> RandomWatchedIds(std::mt19937& random);
 
 // Variable operations alone, with every option word the command has (each
 // operand kind with and without its constant flag, by reference on each
