@@ -1,6 +1,7 @@
 #include "game/pictures/picture_screen_reach.h"
 
 #include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/draw/RzGraphDraw.h"
 
 win32::RECT CurrentDrawArea() {
   win32::RECT area{};
@@ -22,4 +23,11 @@ bool MissesDrawArea(std::initializer_list<std::array<std::int64_t, 2>> points, s
   const win32::RECT area = CurrentDrawArea();
   return right + margin < area.left || left - margin > area.right || bottom + margin < area.top ||
          top - margin > area.bottom;
+}
+
+void DrawStretchedWithinReach(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int graph,
+                              int transparent) {
+  if (MissesDrawArea({{x1, y1}, {x2, y2}})) return;
+  RuZiv::Graphics_Graph_DrawStretched(WithinScreenReach(x1), WithinScreenReach(y1), WithinScreenReach(x2),
+                                      WithinScreenReach(y2), graph, transparent);
 }

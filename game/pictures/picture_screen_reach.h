@@ -37,3 +37,9 @@ win32::RECT CurrentDrawArea();
 // Whether the box spanned by the points, widened by `margin` pixels, stays
 // wholly off the draw area.
 bool MissesDrawArea(std::initializer_list<std::array<std::int64_t, 2>> points, std::int64_t margin = 0);
+
+// Draws the graph stretched from corner (x1, y1) to corner (x2, y2), the
+// corners swapped to mirror it, unless that rectangle lies wholly off the
+// draw area; the corners are handed over within reach.
+void DrawStretchedWithinReach(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int graph,
+                              int transparent);

@@ -13,6 +13,7 @@
 #include "game/scene/drawing/character_sprite.h"
 #include "game/scene/drawing/draw_order.h"
 #include "game/scene/frame/later_frame_parts.h"
+#include "game/scene/map/map_zoom.h"
 #include "game/shell/files/game_ini.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -68,13 +69,6 @@ bool InHorizontalView(std::int64_t x, std::int64_t halfWidth) {
   return low <= x + halfWidth && x - halfWidth <= high;
 }
 
-// A screen coordinate moved by the map zoom about `centre`:
-// v + (v - centre) x (zoom - 100) / 100. A far offset or a strong zoom
-// takes it beyond the int range; it stays well within 64 bits.
-std::int64_t Zoomed(std::int64_t v, std::int32_t centre, std::int32_t zoom) {
-  return v + static_cast<std::int64_t>(static_cast<__int128>(v - centre) * (std::int64_t{zoom} - 100) / 100);
-}
-
 // A size under the map zoom.
 std::int64_t ZoomedSize(std::int32_t size, std::int32_t zoom) { return std::int64_t{size} * zoom / 100; }
 
@@ -106,9 +100,10 @@ SpritePlace PlaceSprite(const CharacterSprite& sprite, std::int64_t x, std::int6
   place.scaled = place.z != 1 || zoom != 100;
   place.left = x - sprite.originX;
   place.top = y + offsetY - sprite.originY;
-  place.x = Zoomed(x, map.zoom.centreX, zoom);
-  place.y = Zoomed(y, map.zoom.centreY, zoom) + offsetY;
-  place.base = Zoomed(base, map.zoom.centreY, zoom) + offsetY;
+  // A far offset or a strong zoom takes the place beyond the int range.
+  place.x = MovedByMapZoom(x, map.zoom.centreX, zoom);
+  place.y = MovedByMapZoom(y, map.zoom.centreY, zoom) + offsetY;
+  place.base = MovedByMapZoom(base, map.zoom.centreY, zoom) + offsetY;
   place.originX = ZoomedSize(sprite.originX, zoom);
   place.originY = ZoomedSize(sprite.originY, zoom);
   place.shadowHalfWidth = ZoomedSize(sprite.shadowOriginX, zoom);
@@ -130,9 +125,7 @@ struct WindowBox {
 };
 
 void DrawStretchedBox(const WindowBox& box, std::int32_t graph) {
-  if (box.MissesDrawArea()) return;
-  RuZiv::Graphics_Graph_DrawStretched(WithinScreenReach(box.left), WithinScreenReach(box.top),
-                                      WithinScreenReach(box.right), WithinScreenReach(box.bottom), graph, 1);
+  DrawStretchedWithinReach(box.left, box.top, box.right, box.bottom, graph, 1);
 }
 
 void DrawShadow(const CharacterSprite& sprite, const MapCharacter& character, const SpritePlace& place) {

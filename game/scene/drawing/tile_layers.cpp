@@ -1,12 +1,15 @@
 // The standard mode's drawing of the three tile layers.
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/graphic_cache.h"
+#include "game/pictures/picture_screen_reach.h"
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/tile_set_graphics.h"
+#include "game/scene/map/map_zoom.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -19,25 +22,25 @@ namespace {
 constexpr std::int32_t kFramesPerAnimationStep = 20;
 
 // Cells drawn with the view's magnification: the screen zoom and the map
-// zoom about its centre.
+// zoom about its centre. The zoom and its centre take any int, so a cell's
+// corners are worked out in 64 bits, and a cell they put wholly off the
+// draw area is not handed over.
 struct TilePlacement {
   std::int32_t screenZoom;
   std::int32_t zoom;
   std::int32_t centreX;
   std::int32_t centreY;
   bool Scaled() const { return screenZoom != 1 || zoom != 100; }
-  std::int32_t MoveX(std::int32_t v) const { return Move(v, centreX); }
-  std::int32_t MoveY(std::int32_t v) const { return Move(v, centreY); }
-  std::int32_t Move(std::int32_t v, std::int32_t centre) const {
-    v *= screenZoom;
-    return v + (v - centre * screenZoom) * (zoom - 100) / 100;
+  std::int64_t Move(std::int32_t v, std::int32_t centre) const {
+    return MovedByMapZoom(std::int64_t{v} * screenZoom, std::int64_t{centre} * screenZoom, zoom);
   }
   void Draw(std::int32_t x, std::int32_t y, std::int32_t size, std::int32_t graph) const {
     if (!Scaled()) {
       RuZiv::Graphics_Graph_DrawAt(x, y, graph, 1);
       return;
     }
-    RuZiv::Graphics_Graph_DrawStretched(MoveX(x), MoveY(y), MoveX(x + size), MoveY(y + size), graph, 1);
+    DrawStretchedWithinReach(Move(x, centreX), Move(y, centreY), Move(x + size, centreX), Move(y + size, centreY),
+                             graph, 1);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "game/scene/effects/scrolling_layer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -9,8 +10,10 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/graphic_cache.h"
+#include "game/pictures/picture_screen_reach.h"
 #include "game/scene/current_map.h"
 #include "game/scene/map/map_scroll.h"
+#include "game/scene/map/map_zoom.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/files/game_ini.h"
 #include "game/shell/state/run_state.h"
@@ -159,11 +162,6 @@ void PiecesOf(std::int32_t w, std::int32_t h, std::int32_t ox, std::int32_t oy, 
 // Raises an offset of half a pixel or more (below one) to one pixel.
 std::int32_t ScaledOffset(std::int32_t drawn) { return drawn >= 4 && drawn <= 7 ? kEighths : drawn; }
 
-// A coordinate moved away from the zoom centre by the zoom.
-std::int32_t Zoomed(std::int32_t v, std::int32_t centre, std::int32_t zoom) {
-  return v + (v - centre * g_ScreenZoom) * (zoom - 100) / 100;
-}
-
 }  // namespace
 
 ScrollingLayerState InitScrollingLayer(ScrollingLayerKind kind) {
@@ -278,7 +276,10 @@ void DrawScrollingLayer(ScrollingLayerState& state, ScrollingLayerKind kind) {
   const std::int32_t transparent = kind == ScrollingLayerKind::kFog ? 1 : 0;
   const std::int32_t zoom = g_CurrentMap.zoom.zoom;
   Piece pieces[4];
-  if (g_ScreenZoom * zoom == 100) {
+  // The map zoom takes any int: the product, and the pieces' corners below,
+  // are worked out in 64 bits.
+  const std::int64_t z = g_ScreenZoom;
+  if (z * zoom == 100) {
     PiecesOf(state.width, state.height, state.drawnX / kEighths, state.drawnY / kEighths, pieces);
     for (const Piece& p : pieces) {
       if (p.w > 0 && p.h > 0)
@@ -288,16 +289,19 @@ void DrawScrollingLayer(ScrollingLayerState& state, ScrollingLayerKind kind) {
   }
   PiecesOf(state.width, state.height, ScaledOffset(state.drawnX) / kEighths,
            ScaledOffset(state.drawnY) / kEighths, pieces);
-  const std::int32_t z = g_ScreenZoom;
-  const std::int32_t cx = g_CurrentMap.zoom.centreX;
-  const std::int32_t cy = g_CurrentMap.zoom.centreY;
+  const std::int64_t cx = g_CurrentMap.zoom.centreX * z;
+  const std::int64_t cy = g_CurrentMap.zoom.centreY * z;
   for (const Piece& p : pieces) {
     if (p.w <= 0 || p.h <= 0) continue;
+    const std::int64_t left = MovedByMapZoom(p.x * z, cx, zoom);
+    const std::int64_t top = MovedByMapZoom(p.y * z, cy, zoom);
+    const std::int64_t right = MovedByMapZoom((p.x + p.w) * z, cx, zoom);
+    const std::int64_t bottom = MovedByMapZoom((p.y + p.h) * z, cy, zoom);
+    // A piece the zoom puts wholly off the draw area is not even cut out.
+    if (MissesDrawArea({{left, top}, {right, bottom}})) continue;
     const std::int32_t piece = RuZiv::Graphics_Graph_Derive(p.sx, p.sy, p.w, p.h, image);
     if (piece < 0) continue;
-    RuZiv::Graphics_Graph_DrawStretched(Zoomed(p.x * z, cx, zoom), Zoomed(p.y * z, cy, zoom),
-                                        Zoomed((p.x + p.w) * z, cx, zoom), Zoomed((p.y + p.h) * z, cy, zoom),
-                                        piece, transparent);
+    DrawStretchedWithinReach(left, top, right, bottom, piece, transparent);
     RuZiv::Graphics_Graph_Delete(piece);
   }
 }

@@ -57,3 +57,8 @@ void AdvanceMapZoom() {
   state.centreY = Interpolated(state.centreYTarget, state.centreYStart, remaining, total);
   state.zoom = Interpolated(state.zoomTarget, state.zoomStart, remaining, total);
 }
+
+std::int64_t MovedByMapZoom(std::int64_t v, std::int64_t centre, std::int32_t zoom) {
+  const __int128 product = static_cast<__int128>(v - centre) * (std::int64_t{zoom} - kNoZoom);
+  return v + static_cast<std::int64_t>(product / kNoZoom);
+}

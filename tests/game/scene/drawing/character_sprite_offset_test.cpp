@@ -2,11 +2,14 @@
 // 49), which may name a place the whole int range beyond the screen, drawn
 // unmagnified and magnified twice: standing, risen over its shadow and in
 // a bush, every pixel of the screen against the sprite's place worked out
-// in 64 bits. Also map zooms at either end of the int range, which fling
-// the sprite and its shadow far off the screen.
+// in 64 bits. Also map zooms at either end of the int range: about the
+// screen's corner they fling the sprite and its shadow far off the screen,
+// about the foot of the cell they spread its edge rows and the shadow over
+// it, each pixel against the sprite's place worked out in 128 bits.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "game/scene/current_map.h"
@@ -100,24 +103,79 @@ TEST_F(CharacterSpriteOffsetTest, OffsetsFarBeyondTheScreenLightNothingAtEitherM
   }
 }
 
+using Wide = __int128;
+
+// One axis of a stretched rectangle, from its first corner to its second.
+struct Span {
+  Wide from;
+  Wide to;
+
+  // The pixels from the nearer to the farther corner, the farther excluded.
+  bool Covers(Wide p) const { return std::min(from, to) <= p && p < std::max(from, to); }
+  // The source pixel of `size` that a nearest-point stretch shows at p,
+  // counted from the far end when the corners are swapped.
+  std::int32_t Source(Wide p, std::int32_t size) const {
+    const Wide near = std::min(from, to);
+    const auto i = static_cast<std::int32_t>((p - near) * size / (std::max(from, to) - near));
+    return from <= to ? i : size - 1 - i;
+  }
+};
+
+// The risen character under the map zoom `zoom` about (cx, cy), magnified
+// z times: the foot line centre (72, 64), the cell's bottom edge 16 pixels
+// above it, each moved by v + (v - centre) x (zoom - 100) / 100; the cell's
+// half width 8 and height 16 and the shadow's alike times zoom / 100; the
+// shadow inset by min(2, half its half width) at top and bottom and by
+// min(4, 4/5 of it) at the sides, drawn first, the cell over it.
+std::uint32_t ZoomedRisenSprite(std::int32_t x, std::int32_t y, Wide zoom, Wide cx, Wide cy, Wide z) {
+  const auto moved = [&](Wide v, Wide centre) { return v + (v - centre) * (zoom - 100) / 100; };
+  const Wide footX = moved(72, cx);
+  const Wide cellBottom = moved(48, cy);
+  const Wide base = moved(64, cy);
+  const Wide half = 8 * zoom / 100;
+  const Wide height = 16 * zoom / 100;
+  const Span cellX{(footX - half) * z, (footX + half) * z};
+  const Span cellY{(cellBottom - height) * z, cellBottom * z};
+  if (cellX.Covers(x) && cellY.Covers(y)) return SheetColour(2, 1, cellX.Source(x, 16), cellY.Source(y, 16));
+  const Wide a = std::min<Wide>(2, half / 2);
+  const Wide b = std::min<Wide>(4, half * 4 / 5);
+  const Span shadowX{(footX - half + b) * z, (footX + half - b) * z};
+  const Span shadowY{(base - height + a) * z, (base - a) * z};
+  if (shadowX.Covers(x) && shadowY.Covers(y)) return ShadowColour(2, 1, 0);
+  return kBackground;
+}
+
 // Zoomed about the top-left corner, the foot line's centre (72, 64) moves
 // to about 72 x zoom / 100 each way and the cell grows (or turns over)
 // with it: at either end of the int range the sprite and its shadow lie
-// far beyond the screen.
-TEST_F(CharacterSpriteOffsetTest, MapZoomsAtEitherEndOfTheRangeLightNothing) {
+// far beyond the screen. Zoomed about the middle of the cell's bottom edge
+// that edge stays, and the cell and the shadow grow over the whole screen
+// or turn over below it: the screen shows the cell's bottom row split at
+// its middle, over the shadow or alone.
+TEST_F(CharacterSpriteOffsetTest, MapZoomsAtEitherEndOfTheRangeFlingTheSpriteOffOrSpreadItsEdge) {
   Take({"risen over its shadow", 16, true, false});
-  g_CurrentMap.zoom.centreX = 0;
-  g_CurrentMap.zoom.centreY = 0;
+  struct Centre {
+    std::int32_t x;
+    std::int32_t y;
+  };
   for (const std::int32_t zoom : {1, 2}) {
     if (zoom == 2) MagnifyTwice();
-    for (const std::int32_t mapZoom : {INT32_MAX, INT32_MIN}) {
-      SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", map zoom " << mapZoom);
-      g_CurrentMap.zoom.zoom = mapZoom;
-      ClearScreen();
-      CharacterSprite sprite;
-      DrawCharacterSprite(sprite, character);
-      ExpectScreen([](std::int32_t, std::int32_t) { return kBackground; }, zoom * kScreenWidth,
-                   zoom * kScreenHeight);
+    for (const Centre centre : {Centre{0, 0}, Centre{72, 48}}) {
+      for (const std::int32_t mapZoom : {INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", map zoom " << mapZoom << " about (" << centre.x
+                                        << ", " << centre.y << ")");
+        g_CurrentMap.zoom.zoom = mapZoom;
+        g_CurrentMap.zoom.centreX = centre.x;
+        g_CurrentMap.zoom.centreY = centre.y;
+        ClearScreen();
+        CharacterSprite sprite;
+        DrawCharacterSprite(sprite, character);
+        ExpectScreen(
+            [&](std::int32_t x, std::int32_t y) {
+              return ZoomedRisenSprite(x, y, mapZoom, centre.x, centre.y, zoom);
+            },
+            zoom * kScreenWidth, zoom * kScreenHeight);
+      }
     }
   }
 }

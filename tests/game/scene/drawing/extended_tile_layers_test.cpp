@@ -18,6 +18,7 @@
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/tile_set_graphics.h"
 #include "game/shell/state/system_state.h"
+#include "tests/game/scene/drawing/extended_tile_table.h"
 #include "tests/game/scene/drawing/tile_drawing_world.h"
 
 namespace drawing_test {
@@ -26,17 +27,6 @@ namespace {
 constexpr std::uint32_t kFrameColours[2] = {0x501010, 0x105010};
 constexpr std::int32_t kOffsetX = 3;
 constexpr std::int32_t kOffsetY = -2;
-
-// Entries of the system state's table, as the system command leaves them.
-void FillTable(std::size_t entries, const std::string& fileName, std::int32_t patterns,
-               std::int32_t framesPerPattern, std::int32_t offsetX, std::int32_t offsetY) {
-  SystemState& state = g_SystemState;
-  state.chipImageNames.assign(entries, fileName);
-  state.chipLists[kChipOffsetX].assign(entries, offsetX);
-  state.chipLists[kChipOffsetY].assign(entries, offsetY);
-  state.chipLists[kChipPatterns].assign(entries, patterns);
-  state.chipLists[kChipFramesPerPattern].assign(entries, framesPerPattern);
-}
 
 class ExtendedTileLayersTest : public TileDrawingTest {
  protected:
