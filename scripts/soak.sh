@@ -28,15 +28,17 @@
 # A play is judged by its progress, the frames it presents (the scripted
 # run's progress file, RUZIV_AUTOMATION_PROGRESS_FILE), not by how long it
 # takes: a busy machine slows every frame, a stuck game presents none.
-#   - hang: no new frame for the stall limit (default 30 s; 150 s for the
-#     sanitised trees). Full-screen hardware plays beside `stress -c
-#     $(nproc)` went at most 4.7 s without a frame, their ends (after the
-#     last frame) took at most 2.4 s.
+#   - hang: no new frame for the stall limit (default 60 s; 300 s for the
+#     sanitised trees). Beside `stress -c $(nproc)` (load average 40 to
+#     50 on 8 cores), full-screen hardware plays went at most 5.3 s
+#     without a frame, and a play's end took at most 7.3 s after its last
+#     frame, which counts as a wait too.
 #   - start-up hang: no first frame within the start-up limit (default
-#     90 s; 450 s for the sanitised trees; the same plays showed their
-#     first frame after at most 13 s).
+#     180 s; 900 s for the sanitised trees). The same plays showed their
+#     first frame after at most 56 s.
 #   - overran: still presenting frames at the time limit (default 1800 s;
-#     7200 s for the sanitised trees), a last guard, which is no hang.
+#     9000 s for the sanitised trees), a last guard, which is no hang. The
+#     longest of those plays took 172 s.
 # A play ends cleanly when the game exits with 0 (or, after SIGTERM, dies of
 # it), with no sanitizer report. The folder of every play that does not
 # (its core, Game_ErrorLog.txt, standard error, the sanitizers' reports
@@ -102,8 +104,8 @@ done
 # The sanitised trees run several times slower.
 slower=1
 [ "$tree" = release ] || slower=5
-stall_limit=${stall_limit:-$(( 30 * slower ))}
-start_limit=${start_limit:-$(( 90 * slower ))}
+stall_limit=${stall_limit:-$(( 60 * slower ))}
+start_limit=${start_limit:-$(( 180 * slower ))}
 time_limit=${time_limit:-$(( 1800 * slower ))}
 
 tree_game "$tree" "$build"
