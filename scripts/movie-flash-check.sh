@@ -19,19 +19,29 @@
 # step is the intro's own: its sky's glow and its name's fade-in raise the
 # picture's brightness by at most 2.65 from one movie frame to the next
 # (frames 25 to 26 as drawn) and by at most 18.6 over 8 frames (frames 19
-# to 27); 8 shots, each less than a movie frame (67 ms) apart, see no more
-# of it than that, so F is 19 by default. A movie drawn onto itself adds a
-# whole frame, 200 or more. On a busy machine the game can stall on one
-# frame of the movie and then jump to its last ones just before the darker
-# title: those few shots count too, at the movie's own brightness (excess
-# under 200); the dumps kept show which it was.
+# to 27), so F is 19 by default. A movie drawn onto itself adds a whole
+# frame, 200 or more. On a busy machine the game can stall on one frame of
+# the movie and then jump to its last ones just before the darker title:
+# those few shots count too, at the movie's own brightness (excess under
+# 200); the dumps kept show which it was.
+#
+# The fade step holds only while the 8 shots on either side of a shot see
+# no more of the movie than 8 of its frames: the intro runs at 15 frames a
+# second, so any 9 shots in a row must span at most 8 x 66.7 = 533 ms (a
+# mean period of 67 ms; 25 ms shots span 200 ms). A busy machine takes its
+# shots further apart, and 8 of them then see the fade rise by more than
+# the step. A play whose shots span more anywhere is "not judged": it
+# prints the widest span, the median period and the largest gap between
+# shots, and no count of flashes.
 #
 # It prints each play's shots, flashes, largest excess (the largest amount
 # by which a shot is brighter than the brighter of those two darkest
-# shots) and median period, then the totals, and exits with 1 when a play
-# flashed. Each play's brightness list (brightness.txt) is kept under
-# --keep (default build/movie-flash/<back end>-<time>), with the dumps of
-# its first 10 flashes.
+# shots) and median period, or why it was not judged, then the totals. It
+# exits with 1 when a judged play flashed, with 3 when none did but a play
+# was not judged or showed no picture, and with 0 when every play was
+# judged and none flashed. Each play's brightness list (brightness.txt) is
+# kept under --keep (default build/movie-flash/<back end>-<time>), with
+# the dumps of its first 10 flashes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/own-x-server.sh
@@ -87,7 +97,9 @@ play() {
   if [ "$back_end" = d3d9 ]; then echo "Old_DirectX_Use=1" > "$dir/game/Game.ini"; fi
   (
     export SDL_AUDIODRIVER=dummy NO_AT_BRIDGE=1 TMPDIR=$dir/tmp XDG_CACHE_HOME=$dir/cache
+    # The OpenGL driver makes only the last folder of its cache's path.
     export MESA_SHADER_CACHE_DIR=$dir/cache/mesa_shader_cache
+    mkdir -p "$MESA_SHADER_CACHE_DIR"
     if [ "$back_end" = software ]; then export RUZIV_DRAWING=software; else export RUZIV_DRAWING=hardware; fi
     unset SDL_VIDEODRIVER WAYLAND_DISPLAY RUZIV_AUTOMATION_FRAMES RUZIV_AUTOMATION_KEYS
     if ! start_own_x_server "$dir" 640x480x24; then echo "no X server started" > "$dir/result.txt"; exit 0; fi
@@ -107,7 +119,7 @@ play() {
     if [ "$shot" -ne 0 ]; then
       echo "no picture: $(tail -n 1 "$dir/shoot.txt")" > "$dir/result.txt"
     else
-      $shots judge "$dir/shots" --fade-step "$fade_step" --prune > "$dir/brightness.txt" || true
+      $shots judge "$dir/shots" --fade-step "$fade_step" --movie-fps 15 --prune > "$dir/brightness.txt" || true
       tail -1 "$dir/brightness.txt" > "$dir/result.txt"
     fi
   )
@@ -129,12 +141,12 @@ for (( i = 1; i <= plays; i++ )); do
 done
 wait || true
 
-total=0 judged=0 flashed=0 flashes=0 shots_total=0 largest="" slow=0
+total=0 judged=0 not_judged=0 flashed=0 flashes=0 shots_total=0 largest=""
 for result in "$keep"/play-*/result.txt; do
   total=$(( total + 1 ))
-  read -r word shot_count _ flash_count _ excess _ median < "$result" || true
+  if grep -q '^not judged' "$result"; then not_judged=$(( not_judged + 1 )); continue; fi
+  read -r word shot_count _ flash_count _ excess _ < "$result" || true
   [ "$word" = shots ] || continue
-  if [ "$median" != - ] && awk "BEGIN { exit !($median > 30) }"; then slow=$(( slow + 1 )); fi
   judged=$(( judged + 1 ))
   shots_total=$(( shots_total + shot_count ))
   flashes=$(( flashes + flash_count ))
@@ -143,10 +155,8 @@ for result in "$keep"/play-*/result.txt; do
     largest=$excess
   fi
 done
-printf 'movie-flash-check: %s, %d plays (%d judged): %d shots, %d flashes in %d plays, largest excess %s (fade step %s)\n' \
-  "$back_end" "$total" "$judged" "$shots_total" "$flashes" "$flashed" "${largest:--}" "$fade_step"
-if [ "$slow" -gt 0 ]; then
-  echo "movie-flash-check: $slow plays had shots more than 30 ms apart (median): on a machine that busy the game stalls" \
-    "too, and a movie shown for fewer than 8 shots between darker ones counts as a flash"
-fi
-[ "$flashed" -eq 0 ] && [ "$judged" -eq "$total" ]
+printf 'movie-flash-check: %s, %d plays: %d judged (%d shots, %d flashes in %d plays, largest excess %s, fade step %s), %d not judged (shots too far apart), %d without a picture\n' \
+  "$back_end" "$total" "$judged" "$shots_total" "$flashes" "$flashed" "${largest:--}" "$fade_step" "$not_judged" \
+  $(( total - judged - not_judged ))
+if [ "$flashed" -gt 0 ]; then exit 1; fi
+if [ "$judged" -ne "$total" ]; then exit 3; fi

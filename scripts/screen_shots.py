@@ -9,14 +9,19 @@ movie-flash-check.sh.
       without such a shot. Each file is named by its number and the
       milliseconds since the first shot.
 
-  screen_shots.py judge FOLDER [--fade-step F] [--window N] [--prune]
+  screen_shots.py judge FOLDER [--fade-step F] [--window N] [--movie-fps R] [--prune]
       Prints the brightness of every shot (the sum of its red, green and
       blue means, 0-765) and judges them: a shot brighter than both the
       darkest of the N shots before it and the darkest of the N after it
       (8 by default) by more than F (19 by default) is a flash. The last
       line is "shots S flashes N largest-excess E median-period-ms P";
-      the exit status is 1 when there is a flash. --prune then removes
-      every dump but the first 10 flashes (a play's dumps take 200 MB).
+      the exit status is 1 when there is a flash. The fade step holds for
+      N shots that span at most N frames of the movie (R frames a second,
+      15 by default): when any N + 1 shots in a row span more, the shots
+      are not judged, the last line is "not judged: ..." with the widest
+      span, the median period and the largest gap, and the exit status is
+      3. --prune then removes every dump but the first 10 flashes (a
+      play's dumps take 200 MB).
 
 Only the standard library: an X window dump is a header of big-endian
 32-bit words, a colour table and the rows of pixels.
@@ -119,10 +124,37 @@ def shoot(args):
     return 0
 
 
+def widest_span_ms(times, gaps):
+    """The longest time that `gaps` consecutive periods between shots take
+    (all of them when there are fewer)."""
+    if len(times) < 2:
+        return 0
+    gaps = min(gaps, len(times) - 1)
+    return max(b - a for a, b in zip(times, times[gaps:]))
+
+
 def judge(args):
     names = sorted(n for n in os.listdir(args.folder) if n.endswith(".xwd"))
     values = [brightness(os.path.join(args.folder, n)) for n in names]
     times = [shot_time_ms(n) for n in names]
+    periods = [b - a for a, b in zip(times, times[1:])]
+    median = "%g" % statistics.median(periods) if periods else "-"
+    # A shot is set against shots up to `window` shots away, which must see
+    # no more of the movie's own fade than `window` movie frames do.
+    span = widest_span_ms(times, args.window)
+    span_limit = args.window * 1000.0 / args.movie_fps
+    if span > span_limit:
+        for time_ms, value in zip(times, values):
+            print("%6d ms %6.1f" % (time_ms, value))
+        print(
+            "not judged: shots %d, %d shots in a row spanned up to %d ms, more than %d movie frames (%.0f ms);"
+            " median period %s ms, largest gap %d ms"
+            % (len(values), args.window + 1, span, args.window, span_limit, median, max(periods))
+        )
+        if args.prune:
+            for name in names:
+                os.remove(os.path.join(args.folder, name))
+        return 3
     flashes = 0
     largest = None
     kept = []
@@ -139,15 +171,9 @@ def judge(args):
                     kept.append(names[i])
                 note = " flash, %.1f over" % excess
         print("%6d ms %6.1f%s" % (times[i], value, note))
-    periods = [b - a for a, b in zip(times, times[1:])]
     print(
         "shots %d flashes %d largest-excess %s median-period-ms %s"
-        % (
-            len(values),
-            flashes,
-            "%.1f" % largest if largest is not None else "-",
-            "%g" % statistics.median(periods) if periods else "-",
-        )
+        % (len(values), flashes, "%.1f" % largest if largest is not None else "-", median)
     )
     if args.prune:
         for name in names:
@@ -168,6 +194,7 @@ def main():
     j.add_argument("folder")
     j.add_argument("--fade-step", type=float, default=19.0)
     j.add_argument("--window", type=int, default=8)
+    j.add_argument("--movie-fps", type=float, default=15.0)
     j.add_argument("--prune", action="store_true")
     args = parser.parse_args()
     return shoot(args) if args.command == "shoot" else judge(args)

@@ -3,12 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "platform/win32/automation/progress_file.h"
 #include "platform/win32/automation/stepped_clock.h"
 #include "platform/win32/windows/sdl_video.h"
 #include "platform/win32/windows/window_registry.h"
@@ -19,10 +23,14 @@ namespace {
 
 struct Driver {
   Driver(const AutomationPlan& runPlan, bool sleepForReal)
-      : plan(runPlan), clock(runPlan.frameNanoseconds, std::this_thread::get_id(), sleepForReal) {}
+      : plan(runPlan), clock(runPlan.frameNanoseconds, std::this_thread::get_id(), sleepForReal) {
+    if (!plan.progressFile.empty()) progress = std::make_unique<ProgressFile>(plan.progressFile);
+  }
 
   AutomationPlan plan;
   SteppedClock clock;
+  // Null when the plan names no progress file.
+  std::unique_ptr<ProgressFile> progress;
   // Frames presented so far.
   std::int64_t frames = 0;
   std::mutex listenerMutex;
@@ -78,6 +86,11 @@ Driver* StartFromEnvironment() {
   }
   // Lives until the process ends: the clock is read to the very end.
   auto* driver = new Driver(*plan, true);
+  if (driver->progress != nullptr && !driver->progress->IsOpen()) {
+    std::fprintf(stderr, "automation: cannot write the progress file \"%s\": %s\n", plan->progressFile.c_str(),
+                 std::strerror(errno));
+    std::_Exit(2);
+  }
   SetClockSource(&driver->clock);
   return driver;
 }
@@ -109,6 +122,7 @@ void FramePresented() {
   if (g_driver == nullptr) return;
   Driver& driver = *g_driver;
   ++driver.frames;
+  if (driver.progress != nullptr) driver.progress->Write(driver.frames);
   driver.clock.FramePresented();
   {
     std::lock_guard lock(driver.listenerMutex);

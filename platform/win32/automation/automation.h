@@ -31,9 +31,10 @@ std::string CaptureFileForThisFrame();
 // automation is off or has no capture folder.
 void RecordValue(const char* name, std::int64_t value);
 
-// The game presented a frame: the clock steps to the next frame, the frame
-// listener runs, the key changes of the next frame are fed, and after the
-// last frame the window is asked to close.
+// The game presented a frame: the progress file (if any) gets the new
+// count, the clock steps to the next frame, the frame listener runs, the
+// key changes of the next frame are fed, and after the last frame the
+// window is asked to close.
 void FramePresented();
 
 // The file the sound output is to be written to instead of a device; empty

@@ -80,6 +80,10 @@ std::optional<AutomationPlan> ReadAutomationPlan(const std::function<const char*
     if (*soundFile == '\0') return fail("RUZIV_AUTOMATION_SOUND_FILE", "");
     plan.soundFile = soundFile;
   }
+  if (const char* progressFile = lookup("RUZIV_AUTOMATION_PROGRESS_FILE"); progressFile != nullptr) {
+    if (*progressFile == '\0') return fail("RUZIV_AUTOMATION_PROGRESS_FILE", "");
+    plan.progressFile = progressFile;
+  }
   return plan;
 }
 

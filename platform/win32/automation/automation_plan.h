@@ -21,6 +21,11 @@
 //   RUZIV_AUTOMATION_SOUND_FILE=FILE the sound output is written to FILE
 //                                    instead of a device, one frame time
 //                                    of it for each frame presented
+//   RUZIV_AUTOMATION_PROGRESS_FILE=FILE
+//                                    FILE holds the number of frames
+//                                    presented so far (progress_file.h),
+//                                    for a script that tells a slow run
+//                                    from a stuck one
 //
 // Frames count the game's flips from 1. Under the automation the platform
 // clock is a stepped one (stepped_clock.h), so a run is the same each time.
@@ -48,6 +53,7 @@ struct AutomationPlan {
   std::string captureFolder;
   std::int64_t frameNanoseconds = 16'666'667;
   std::string soundFile;
+  std::string progressFile;
 
   bool operator==(const AutomationPlan&) const = default;
 };

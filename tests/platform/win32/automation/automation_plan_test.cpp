@@ -35,7 +35,8 @@ TEST(AutomationPlanTest, AWholePlanReadsBack) {
                                                    {"RUZIV_AUTOMATION_CAPTURES", "30,240"},
                                                    {"RUZIV_AUTOMATION_CAPTURE_FOLDER", "/tmp/shots"},
                                                    {"RUZIV_AUTOMATION_FRAME_MS", "20"},
-                                                   {"RUZIV_AUTOMATION_SOUND_FILE", "/tmp/heard.raw"}},
+                                                   {"RUZIV_AUTOMATION_SOUND_FILE", "/tmp/heard.raw"},
+                                                   {"RUZIV_AUTOMATION_PROGRESS_FILE", "/tmp/frames.txt"}},
                                                   &error);
   ASSERT_TRUE(plan) << error;
   EXPECT_EQ(plan->lastFrame, 300);
@@ -44,6 +45,7 @@ TEST(AutomationPlanTest, AWholePlanReadsBack) {
   EXPECT_EQ(plan->frameNanoseconds, 20'000'000);
   EXPECT_EQ(CapturePath(*plan, 30), "/tmp/shots/frame-00030.png");
   EXPECT_EQ(plan->soundFile, "/tmp/heard.raw");
+  EXPECT_EQ(plan->progressFile, "/tmp/frames.txt");
 }
 
 TEST(AutomationPlanTest, TheFrameTimeIsASixtiethOfASecondUnlessGiven) {
@@ -54,6 +56,7 @@ TEST(AutomationPlanTest, TheFrameTimeIsASixtiethOfASecondUnlessGiven) {
   EXPECT_TRUE(plan->keys.empty());
   EXPECT_TRUE(plan->captures.empty());
   EXPECT_TRUE(plan->soundFile.empty());
+  EXPECT_TRUE(plan->progressFile.empty());
 }
 
 // A test's mistake must not pass as a run without automation: every value
@@ -87,6 +90,8 @@ TEST(AutomationPlanTest, ValuesThatCannotBeReadAreErrors) {
        "RUZIV_AUTOMATION_CAPTURE_FOLDER"},
       {{{"RUZIV_AUTOMATION_FRAMES", "9"}, {"RUZIV_AUTOMATION_FRAME_MS", "0"}}, "RUZIV_AUTOMATION_FRAME_MS"},
       {{{"RUZIV_AUTOMATION_FRAMES", "9"}, {"RUZIV_AUTOMATION_SOUND_FILE", ""}}, "RUZIV_AUTOMATION_SOUND_FILE"},
+      {{{"RUZIV_AUTOMATION_FRAMES", "9"}, {"RUZIV_AUTOMATION_PROGRESS_FILE", ""}},
+       "RUZIV_AUTOMATION_PROGRESS_FILE"},
   };
   for (const Case& test : cases) {
     std::string error;

@@ -3,9 +3,11 @@
 // moves a frame per frame, and the window is asked to close after the last.
 
 #include "platform/win32/automation/automation.h"
+#include "platform/win32/automation/progress_file.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -135,6 +137,42 @@ TEST_F(AutomationTest, TheFrameListenerHearsTheRunTimeAfterEachFrame) {
   win32::automation::SetFrameListener({});
   win32::automation::FramePresented();
   EXPECT_EQ(heard, (std::vector<std::int64_t>{40'000'000, 60'000'000}));
+}
+
+// A script watching the run from outside reads the frames presented so far
+// from the progress file: 0 from the start, then every frame's count,
+// whole even where the number gains a digit.
+TEST_F(AutomationTest, TheProgressFileHoldsTheFramesPresentedSoFar) {
+  test_support::TempDir dir;
+  const std::string path = (dir.path() / "frames.txt").string();
+  const auto read = [&path] {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
+  AutomationPlan plan = Plan();
+  plan.lastFrame = 200;
+  plan.progressFile = path;
+  win32::automation::StartAutomation(plan);
+  EXPECT_EQ(read(), "0\n");
+  std::vector<std::string> seen;
+  for (int frame = 1; frame <= 101; ++frame) {
+    win32::automation::FramePresented();
+    if (frame == 1 || frame == 9 || frame == 10 || frame == 99 || frame == 100 || frame == 101) seen.push_back(read());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"1\n", "9\n", "10\n", "99\n", "100\n", "101\n"}));
+  // A second run starts the file again.
+  win32::automation::StartAutomation(plan);
+  EXPECT_EQ(read(), "0\n");
+}
+
+TEST(ProgressFileTest, AFileThatCannotBeMadeIsNotOpenAndWritesNothing) {
+  test_support::TempDir dir;
+  win32::automation::ProgressFile progress((dir.path() / "no-such-folder" / "frames.txt").string());
+  EXPECT_FALSE(progress.IsOpen());
+  progress.Write(5);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no-such-folder"));
 }
 
 }  // namespace
