@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "game/data/database/database.h"
 #include "game/shell/text/control_code_text.h"
@@ -104,22 +105,28 @@ std::int32_t LeadingNumber(const std::string& line) {
 
 // The remainder taken into 0 to size - 1 whatever the sign: a far scroll
 // against the follow divisor can leave the sum below 0 for a frame.
-std::int32_t Wrap(std::int32_t value, std::int32_t size) {
-  const std::int32_t r = value % size;
+std::int32_t Wrap(std::int64_t value, std::int32_t size) {
+  const auto r = static_cast<std::int32_t>(value % size);
   return r < 0 ? r + size : r;
 }
 
-// One axis of a scroll step (step 3 and 4: the sum, then the wrap).
-void ScrollAxis(std::int32_t& accumulator, std::int32_t& drawn, std::int32_t speed, std::int32_t follow,
+// One axis of a scroll step (step 3 and 4: the sum, then the wrap). The
+// speeds and the divisor take any int and a looping map's scroll is not
+// wrapped, so the sums are worked out in 64 bits. Only the accumulator's
+// remainder by the image size shows in the offset: where the sum leaves
+// the int range (a speed backwards by more than the image each step, a far
+// follow), that remainder is kept instead.
+void ScrollAxis(std::int32_t& accumulator, std::int32_t& drawn, std::int64_t speed, std::int64_t follow,
                 std::int32_t shake, std::int32_t size8) {
-  accumulator += size8 + speed;
-  drawn = accumulator + follow + shake + size8;
-  if (drawn > size8) accumulator -= drawn - drawn % size8;
-  drawn = Wrap(drawn, size8);
+  std::int64_t sum = std::int64_t{accumulator} + size8 + speed;
+  const std::int64_t at = sum + follow + shake + size8;
+  if (at > size8) sum -= at - at % size8;
+  accumulator = static_cast<std::int32_t>(std::in_range<std::int32_t>(sum) ? sum : sum % size8);
+  drawn = Wrap(at, size8);
 }
 
-std::int32_t Follow(std::int32_t scroll, std::int32_t divisor) {
-  return divisor != 0 ? -scroll * 2 / divisor : 0;
+std::int64_t Follow(std::int32_t scroll, std::int32_t divisor) {
+  return divisor != 0 ? -std::int64_t{scroll} * 2 / divisor : 0;
 }
 
 void SetBlend(ScrollingLayerKind kind) {
@@ -257,8 +264,8 @@ void ScrollLayer(ScrollingLayerState& state, ScrollingLayerKind kind) {
   const std::int32_t step = std::max(g_FrameStep, 1);
   // The fog's speed is per frame whatever the frame step; the panorama's
   // per sixtieth of a second.
-  const std::int32_t speedX = fog ? settings.speedX / step : settings.speedX * step;
-  const std::int32_t speedY = fog ? settings.speedY / step : settings.speedY * step;
+  const std::int64_t speedX = fog ? settings.speedX / step : std::int64_t{settings.speedX} * step;
+  const std::int64_t speedY = fog ? settings.speedY / step : std::int64_t{settings.speedY} * step;
   const CurrentMap& map = g_CurrentMap;
   ScrollAxis(state.accumulatorX, state.drawnX, speedX, Follow(map.scrollX, settings.divisor),
              map.shake.offsetX, state.width * kEighths);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "game/pictures/graphic_cache.h"
@@ -108,6 +110,67 @@ TEST_F(LayerTest, TheDivisorFollowsTheMapScrollByItsShare) {
   ScrollingLayerState far = InitScrollingLayer(ScrollingLayerKind::kPanorama);
   DrawScrollingLayer(far, ScrollingLayerKind::kPanorama);
   EXPECT_EQ(far.drawnX, Mod(-8000, kW8));
+}
+
+// Speeds and divisors take any int, and a looping map's scroll is not
+// wrapped: the offset is still the layer's own scroll of every step so far
+// plus the map's follow and the shake, taken into the image, as whole
+// numbers free of the int range.
+TEST_F(LayerTest, SpeedsDivisorsAndMapScrollsOfAnyIntKeepTheOffsetWithinTheImage) {
+  const std::int32_t speeds[] = {0, 3, -2000000000, INT32_MAX, INT32_MIN};
+  const std::int32_t scrolls[] = {0, 400, (1 << 30) + 5, INT32_MAX, INT32_MIN};
+  const std::int32_t divisors[] = {0, 1, -1, 7, INT32_MIN};
+  constexpr std::int32_t kShakeX = 2;
+  constexpr std::int32_t kShakeY = -3;
+  constexpr std::int64_t kSteps = 4;
+  const auto expectedOffset = [](std::int64_t perStep, std::int64_t steps, std::int32_t scroll,
+                                 std::int32_t divisor, std::int32_t shake, std::int64_t size8) {
+    const std::int64_t follow = divisor != 0 ? -std::int64_t{scroll} * 2 / divisor : 0;
+    const std::int64_t sum = perStep * steps + follow + shake;
+    return (sum % size8 + size8) % size8;
+  };
+  g_CurrentMap.shake.offsetX = kShakeX;
+  g_CurrentMap.shake.offsetY = kShakeY;
+  std::int32_t cases = 0;
+  for (const ScrollingLayerKind kind : {ScrollingLayerKind::kPanorama, ScrollingLayerKind::kFog}) {
+    const bool isFog = kind == ScrollingLayerKind::kFog;
+    for (const std::int32_t step : {1, 2}) {
+      g_FrameStep = step;
+      for (std::size_t s = 0; s < std::size(speeds); ++s) {
+        // The panorama moves by its speed times the frame step, the fog by
+        // its speed over it.
+        const std::int32_t speedX = speeds[s];
+        const std::int32_t speedY = speeds[(s + 1) % std::size(speeds)];
+        const auto perStep = [&](std::int32_t speed) {
+          return isFog ? std::int64_t{speed / step} : std::int64_t{speed} * step;
+        };
+        for (const std::int32_t scroll : scrolls) {
+          g_CurrentMap.scrollX = scroll;
+          g_CurrentMap.scrollY = ~scroll;
+          for (const std::int32_t divisor : divisors) {
+            SCOPED_TRACE(testing::Message() << (isFog ? "fog" : "panorama") << ", frame step " << step
+                                            << ", speeds " << speedX << ", " << speedY << ", map scroll "
+                                            << scroll << ", divisor " << divisor);
+            SetLayerImageEntry(0, isFog ? "Picture/Fog.png" : "Picture/Pano.png", speedX, speedY, divisor);
+            (isFog ? g_SystemState.fogImage : g_SystemState.panoramaImage) = 0;
+            ScrollingLayerState state = InitScrollingLayer(kind);
+            // The change takes the first step.
+            ChangeScrollingLayerImage(state, kind);
+            ASSERT_EQ(state.width, kImageWidth);
+            for (std::int64_t steps = 1; steps <= kSteps; ++steps) {
+              if (steps > 1) ScrollLayer(state, kind);
+              ASSERT_EQ(state.drawnX, expectedOffset(perStep(speedX), steps, scroll, divisor, kShakeX, kW8))
+                  << "step " << steps;
+              ASSERT_EQ(state.drawnY, expectedOffset(perStep(speedY), steps, ~scroll, divisor, kShakeY, kH8))
+                  << "step " << steps;
+            }
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, 2 * 2 * 5 * 5 * 5);
 }
 
 TEST_F(LayerTest, ImageTextsNameTheFileAndMayGiveSpeedsAndDivisor) {
