@@ -10,8 +10,12 @@
 #include "platform/directx/availability.h"
 #include "platform/opengl/context.h"
 #include "platform/win32/modules/modules.h"
+#include "platform/win32/system/closed_pipes.h"
 
 int main(int argc, char** argv) {
+  // A message on the standard error stream that nobody reads any more (the
+  // launcher has exited) is dropped; the game goes on.
+  win32::FailWritesToClosedPipes();
   opengl::DrawProcessorRasterOnCallingThread();
   // A game gets Direct3D where it was made for, so the player draws with its
   // hardware back ends unless RUZIV_DRAWING says "software", or the machine
