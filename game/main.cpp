@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   // hardware back ends unless RUZIV_DRAWING says "software", or the machine
   // has no GPU (its OpenGL draws on the processor, slower than the software
   // screens; RUZIV_DRAWING=hardware draws on it all the same), or no OpenGL
-  // context can be made: its log then says why.
+  // context can be made: it then says why on the standard error stream
+  // (software_drawing_notice.h), and a test play's log says so too.
   directx::SetDefaultDrawingPath(directx::DrawingPath::Hardware);
   const std::vector<std::string> words = CommandLineWordsFromArguments(argc, argv);
   ShutdownGame(RunGame(win32::GetModuleHandleA(nullptr), words));
