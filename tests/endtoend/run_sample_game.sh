@@ -57,6 +57,7 @@ if [ -n "$GAME_INI" ]; then printf '%s\n' "$GAME_INI" > "$work/game/Game.ini"; f
 runner=()
 if [ -n "$READ_ONLY" ]; then
   chmod -R a-w "$work/game"
+  # shellcheck disable=SC2054  # one argument, a list of capabilities
   if [ "$(id -u)" -eq 0 ]; then runner=(setpriv --bounding-set=-dac_override,-fowner); fi
 fi
 rm -f "$captures"/frame-*.png "$captures/$RECORDED"
@@ -106,7 +107,7 @@ if [ "$OUTPUT" = "closed" ]; then
 fi
 status=0
 # shellcheck disable=SC2086  # the arguments are words
-(cd "$work/game" && "${runner[@]}" timeout --kill-after=10 "$TIME_LIMIT" "$game" $GAME_ARGS >&"$output" 2>&"$errors") ||
+(cd "$work/game" && "${runner[@]}" timeout --kill-after=10 "$TIME_LIMIT" "$game" $GAME_ARGS 1>&"$output" 2>&"$errors") ||
   status=$?
 if [ "$OUTPUT" = "closed" ]; then exec {output}>&-; fi
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
