@@ -181,6 +181,52 @@ function(project_test_program_defaults name)
   if(PROJECT_UNITY_TESTS)
     project_unity_batches(${name} ${PROJECT_UNITY_TEST_BATCH})
   endif()
+  # Once every target and link is made: the links are followed then. (A
+  # deferred call reads its arguments' variables when it runs: the name is
+  # put in now.)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL project_test_layer_log_folder [[${name}]])")
+endfunction()
+
+# project_links_library(TARGET LIBRARY VARIABLE)
+# Sets VARIABLE to TRUE when TARGET links LIBRARY, directly or through the
+# libraries it links (a project library's DEPENDS too, where
+# PROJECT_SHARED_ROOMS links the groups' shared libraries instead).
+function(project_links_library target library variable)
+  set(queue ${target})
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue next)
+    # $<LINK_ONLY:name> and the like name the library inside.
+    string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" next "${next}")
+    if(next STREQUAL library)
+      set(${variable} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${next} OR next IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${next})
+    foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES PROJECT_LIBRARY_DEPENDS)
+      get_target_property(items ${next} ${property})
+      if(items)
+        list(APPEND queue ${items})
+      endif()
+    endforeach()
+  endwhile()
+  set(${variable} FALSE PARENT_SCOPE)
+endfunction()
+
+# project_test_layer_log_folder(NAME)
+# A test program that links the layer's core gets
+# tests/support/layer_log_folder.cpp: the layer's log (Log.txt) goes into a
+# folder of the program's own, removed at its end, instead of the folder
+# the program runs in.
+function(project_test_layer_log_folder name)
+  project_links_library(${name} library_core links)
+  if(links)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/layer_log_folder.cpp)
+  endif()
 endfunction()
 
 # project_test(NAME SOURCES... [DEPENDS targets...] [SHARDS n] [COST c] [ISOLATE suites...])

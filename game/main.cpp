@@ -10,14 +10,19 @@
 #include "platform/directx/availability.h"
 #include "platform/opengl/context.h"
 #include "platform/win32/modules/modules.h"
+#include "platform/win32/system/closed_pipes.h"
 
 int main(int argc, char** argv) {
+  // A message on the standard error stream that nobody reads any more (the
+  // launcher has exited) is dropped; the game goes on.
+  win32::FailWritesToClosedPipes();
   opengl::DrawProcessorRasterOnCallingThread();
   // A game gets Direct3D where it was made for, so the player draws with its
   // hardware back ends unless RUZIV_DRAWING says "software", or the machine
   // has no GPU (its OpenGL draws on the processor, slower than the software
   // screens; RUZIV_DRAWING=hardware draws on it all the same), or no OpenGL
-  // context can be made: its log then says why.
+  // context can be made: it then says why on the standard error stream
+  // (software_drawing_notice.h), and a test play's log says so too.
   directx::SetDefaultDrawingPath(directx::DrawingPath::Hardware);
   const std::vector<std::string> words = CommandLineWordsFromArguments(argc, argv);
   ShutdownGame(RunGame(win32::GetModuleHandleA(nullptr), words));

@@ -10,6 +10,7 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_NoDevice.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 
 namespace RuZiv {
@@ -21,6 +22,27 @@ int g_NoGraphicsMode = 0;
 namespace {
 
 bool LibraryStarted() { return g_SystemWin.started != 0; }
+
+// Set by each start that falls back to the software path.
+std::string g_WhyNoHardwareDevice;
+
+// The first back end tried that the platform offers and that made no
+// device, with the platform's reason; empty when there is none.
+std::string WhyNoHardwareDevice(bool direct3d11Tried) {
+  struct Tried {
+    bool tried;
+    directx::Interface which;
+    const char* name;
+  };
+  const Tried backEnds[] = {{direct3d11Tried, directx::Interface::Direct3D11, "Direct3D 11"},
+                            {true, directx::Interface::Direct3D9, "Direct3D 9"}};
+  for (const Tried& backEnd : backEnds) {
+    if (!backEnd.tried) continue;
+    const std::string failure = GraphicsApi_DeviceFailure(backEnd.which);
+    if (!failure.empty()) return std::string(backEnd.name) + " made no device: " + failure;
+  }
+  return "";
+}
 
 // The software path's start: the DirectDraw object for the vertical-blank
 // wait, the full-screen display mode, the refresh period. A DirectDraw
@@ -98,17 +120,22 @@ int Graphics_Hardware_SelectApi(int api) {
 }
 
 int Graphics_Hardware_Start() {
+  g_WhyNoHardwareDevice.clear();
   if (g_GraphicsHardware.hardwareAllowed != 0) {
-    if (g_Direct3D11NotAllowed == 0) {
+    const bool direct3d11Tried = g_Direct3D11NotAllowed == 0;
+    if (direct3d11Tried) {
       g_GraphicsHardware.activeApi = kGraphicsApiD3D11;
       if (Graphics_D3D11_Start() >= 0) return 0;
     }
     g_GraphicsHardware.activeApi = kGraphicsApiD3D9;
     if (Graphics_D3D9_Start() >= 0) return 0;
     g_GraphicsHardware.activeApi = kGraphicsApiSoftware;
+    g_WhyNoHardwareDevice = WhyNoHardwareDevice(direct3d11Tried);
   }
   return StartSoftwarePath(false);
 }
+
+std::string Graphics_Hardware_WhyNoDevice() { return g_WhyNoHardwareDevice; }
 
 int Graphics_Hardware_FinishStart() {
   int result = 0;

@@ -4,6 +4,8 @@
 // software screens) and the device-level life cycle that the rest of the
 // front end calls without knowing which back end runs.
 
+#include <string>
+
 namespace RuZiv {
 
 // 0 none (software drawing), 1 Direct3D 9, 2 Direct3D 11.
@@ -63,6 +65,13 @@ int Graphics_Hardware_SelectApi(int api);
 // software path; -1 only when the software path cannot set the full-screen
 // display mode.
 int Graphics_Hardware_Start();
+// Why the last start draws in software although it tried a hardware back
+// end the platform offers, in one line of English for the user
+// ("Direct3D 11 made no device: " and the platform's reason: a machine
+// without a GPU, no OpenGL context). Empty when it draws on hardware, tried
+// none (hardware drawing forbidden) or was offered none (software drawing
+// chosen).
+std::string Graphics_Hardware_WhyNoDevice();
 // The back end's second start step; -1 when it fails.
 int Graphics_Hardware_FinishStart();
 // Ends the back end and frees the display table; the Direct3D 11 result,

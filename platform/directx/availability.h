@@ -11,7 +11,7 @@
 // - "hardware": Direct3D 11 and Direct3D 9 are available and draw with
 //   OpenGL, whatever OpenGL is. Where no OpenGL context can be made, their
 //   device creation still fails and the program falls back to software,
-//   its log saying why.
+//   saying why (the player on its standard error stream).
 // Unset or empty, the program's own default holds: software, unless the
 // program asked for another (the player asks for hardware, as a game gets
 // Direct3D on the system it was made for; tests and tools keep software

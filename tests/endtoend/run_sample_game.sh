@@ -22,6 +22,12 @@
 # scenario that sets LOGGED gets the game's log (Log.txt, written in a test
 # play) into CAPTURE_FOLDER.
 #
+# READ_ONLY="yes" makes the game's copy read-only, files and folders (for
+# root too: the game then runs without the capabilities that pass over
+# file permissions), as a game installed where its user cannot write.
+# OUTPUT="closed" sends the game's standard output and error to a pipe
+# whose reader has already gone, as a launcher that exited leaves them.
+#
 # Fails when the game does not end by itself after the last frame within
 # the time limit (it hangs), ends with an error, or a capture, the
 # recorded values or the sound file are missing.
@@ -32,6 +38,8 @@ DRAWING="software"
 OPENGL=""
 LOGGED=""
 GAME_INI=""
+READ_ONLY=""
+OUTPUT=""
 # shellcheck disable=SC1090  # the scenario is an argument
 source "$4"
 # shellcheck disable=SC1091  # beside this file
@@ -42,10 +50,16 @@ mkdir -p "$3"
 captures=$(realpath "$3")
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 cp -r "$sample" "$work/game"
 if [ -n "$VARIANT" ]; then cp -r "$here/variants/$VARIANT/." "$work/game"; fi
 if [ -n "$GAME_INI" ]; then printf '%s\n' "$GAME_INI" > "$work/game/Game.ini"; fi
+runner=()
+if [ -n "$READ_ONLY" ]; then
+  chmod -R a-w "$work/game"
+  # shellcheck disable=SC2054  # one argument, a list of capabilities
+  if [ "$(id -u)" -eq 0 ]; then runner=(setpriv --bounding-set=-dac_override,-fowner); fi
+fi
 rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 
 # The game's temporary files (its own folder for them, its window's lock)
@@ -80,15 +94,29 @@ if [ -n "$sound" ]; then
   rm -f "$sound"
   export RUZIV_AUTOMATION_SOUND_FILE=$sound
 fi
+# The game's output: this script's, or a pipe nobody reads any more (a
+# FIFO whose only reader is closed once the game's end is open).
+output=1
+errors=2
+if [ "$OUTPUT" = "closed" ]; then
+  mkfifo "$work/output"
+  exec {reader}<>"$work/output"
+  exec {output}>"$work/output"
+  exec {reader}<&-
+  errors=$output
+fi
 status=0
 # shellcheck disable=SC2086  # the arguments are words
-(cd "$work/game" && timeout --kill-after=10 "$TIME_LIMIT" "$game" $GAME_ARGS) || status=$?
+(cd "$work/game" && "${runner[@]}" timeout --kill-after=10 "$TIME_LIMIT" "$game" $GAME_ARGS 1>&"$output" 2>&"$errors") ||
+  status=$?
+if [ "$OUTPUT" = "closed" ]; then exec {output}>&-; fi
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
   echo "The game did not end within $TIME_LIMIT s of its start: it hangs." >&2
   exit 1
 fi
 if [ -n "$LOGGED" ] && [ -f "$work/game/Log.txt" ]; then cp "$work/game/Log.txt" "$captures/Log.txt"; fi
 if [ "$status" -ne 0 ]; then
+  if [ "$status" -eq 141 ]; then echo "A write to its closed output ended the game (SIGPIPE)." >&2; fi
   echo "The game ended with exit code $status." >&2
   [ -f "$work/game/Game_ErrorLog.txt" ] && iconv -f CP932 -t UTF-8 "$work/game/Game_ErrorLog.txt" >&2
   exit 1

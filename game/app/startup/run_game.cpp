@@ -21,6 +21,7 @@
 #include "game/shell/startup/private_fonts.h"
 #include "game/app/startup/program_folder.h"
 #include "game/app/startup/room_hooks.h"
+#include "game/app/startup/software_drawing_notice.h"
 #include "game/shell/startup/shutdown.h"
 #include "game/app/startup/startup_language.h"
 #include "game/app/startup/startup_progress.h"
@@ -193,6 +194,7 @@ StartupResult StartGame(win32::HINSTANCE instance, const std::vector<std::string
     ShowLibraryStartFailure();
     return StartupResult::kLibraryFailed;
   }
+  ReportSoftwareDrawing(start);
 
   ShowStartupProgress(0);
   PreloadArchives();

@@ -5,7 +5,7 @@
 #include "library/core/log/RzLog.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
-#include "library/graphics/dxcalls/RzGraphicsApi_NoGpu.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_NoDevice.h"
 #include "platform/directx/availability.h"
 #include "platform/win32/modules/modules.h"
 
@@ -157,9 +157,10 @@ int GraphicsApi_D3D11_CreateDevice() {
     // no GPU, no OpenGL context on this machine); the log says it, since
     // the program goes on drawing in software without a word otherwise.
     if (GraphicsApi_LogNoGpu(u"Direct3D 11", directx::Interface::Direct3D11) != 0) return -1;
-    const std::string why = directx::IsAvailable(directx::Interface::Direct3D11)
-                                ? "no OpenGL context: " + d3d11::LastDeviceFailure()
-                                : directx::WhyUnavailable(directx::Interface::Direct3D11);
+    const directx::Interface direct3d11 = directx::Interface::Direct3D11;
+    const std::string why = directx::IsAvailable(direct3d11)
+                                ? "no OpenGL context: " + GraphicsApi_DeviceFailure(direct3d11)
+                                : directx::WhyUnavailable(direct3d11);
     Log_Printf(u"Direct3D 11 が使えない理由：%S", why.c_str());
     return -1;
   }

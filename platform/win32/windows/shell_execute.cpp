@@ -1,5 +1,6 @@
 #include "platform/win32/windows/shell_execute.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,13 +28,24 @@ std::mutex g_launcherLock;
 ShellOpenLauncher g_launcher;
 
 // Starts xdg-open on the file and reaps it in the background, so that no
-// finished child is left behind.
+// finished child is left behind. The child gets SIGPIPE's default back: an
+// ignored signal stays ignored across exec, and this process ignores it
+// (closed_pipes.h) where the programs xdg-open runs expect the default.
 bool LaunchXdgOpen(const std::string& diskPath) {
   std::string program = "xdg-open";
   std::string argument = diskPath;
   char* argv[] = {program.data(), argument.data(), nullptr};
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) return false;
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  const int spawned = posix_spawnp(&child, "xdg-open", nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return false;
   std::thread([child] {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -40,7 +40,7 @@
 #include "platform/win32/automation/automation.h"
 #include "tests/game/support/recording_sound_calls.h"
 #include "tests/game/support/report_recorder.h"
-#include "tests/library/core/log/log_folder.h"
+#include "tests/support/layer_log_folder.h"
 #include "tests/support/fresh_test_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -66,7 +66,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 // float or not, a report shown or not). Exit code 0 when everything ran.
 int PlayTitle(const std::filesystem::path& folder) {
   test_support::TempDir logs;
-  core_test::UseLogFolder(logs);
+  test_support::UseLogFolder(logs);
   RuZiv::WinApi_EnsureBound();
   RuZiv::g_WinApi.CoInitializeEx(nullptr, win32::COINIT_MULTITHREADED);
   if (RuZiv::Sound_InitializeSystem() != 0) return 1;
@@ -108,7 +108,7 @@ int PlayTitle(const std::filesystem::path& folder) {
   }
   RuZiv::Sound_TerminateSystem();
   RuZiv::g_WinApi.CoUninitialize();
-  core_test::UseProgramLogFolder();
+  test_support::UseProgramLogFolder();
   return result;
 }
 

@@ -27,7 +27,7 @@
 #include "library/image/base/RzBaseImage.h"
 #include "platform/win32/modules/modules.h"
 #include "platform/win32/windows/display_settings.h"
-#include "tests/library/core/log/log_folder.h"
+#include "tests/support/layer_log_folder.h"
 #include "tests/library/core/window/window_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fresh_test_process.h"
@@ -90,13 +90,13 @@ std::size_t Position(const std::u16string& log, const char16_t* text) { return l
 class LibraryLifeTest : public WindowTest {
  protected:
   LibraryLifeTest() {
-    UseLogFolder(folder_);
+    test_support::UseLogFolder(folder_);
     CallTrace_Clear();
   }
   ~LibraryLifeTest() override {
     Library_Shutdown();
     CallTrace_Clear();
-    UseProgramLogFolder();
+    test_support::UseProgramLogFolder();
   }
   std::string LogFile() const { return folder_.ReadFile("Log.txt"); }
 
@@ -329,7 +329,7 @@ using namespace RuZiv;
 TEST_F(LibraryLifeTest, FatalExitLogsTheTextEndsTheLayerAndExitsWithMinusOne) {
   constexpr char kLogFolder[] = "FATAL_EXIT_TEST_LOG_FOLDER";
   if (test_support::InFreshTestProcess()) {
-    UseLogFolder(std::filesystem::path(std::getenv(kLogFolder)));
+    test_support::UseLogFolder(std::filesystem::path(std::getenv(kLogFolder)));
     Library_Start();
     Library_FailWithFormat(u"読めません: %s (%d)", u"a.png", 7);
     return;

@@ -21,7 +21,7 @@
 #include "library/sound/playback/RzSoundPlayback.h"
 #include "library/sound/system/RzSound.h"
 #include "platform/opengl/context.h"
-#include "tests/library/core/log/log_folder.h"
+#include "tests/support/layer_log_folder.h"
 #include "tests/library/core/window/window_fixture.h"
 #include "tests/library/sound/support/compressed_data.h"
 #include "tests/library/sound/support/sound_data.h"
@@ -39,7 +39,7 @@ using test_support::Wide;
 class LibraryThreadsTest : public WindowTest {
  protected:
   LibraryThreadsTest() {
-    UseLogFolder(folder_);
+    test_support::UseLogFolder(folder_);
     const std::vector<std::int16_t> samples = sound_test::Sine(44100, 2, 44100, 440, 8000);
     folder_.WriteFile("tone.wav", sound_test::Wave16(samples, 2, 44100));
     folder_.WriteFile("tone.m4a", sound_test::EncodeWithFfmpeg(samples, 2, 44100, "aac", "ipod"));
@@ -49,7 +49,7 @@ class LibraryThreadsTest : public WindowTest {
   ~LibraryThreadsTest() override {
     Library_Shutdown();
     g_SoundOutput.wasapiUnavailable = 0;
-    UseProgramLogFolder();
+    test_support::UseProgramLogFolder();
   }
 
   // Starts the layer on the given sound output, makes it start each kind

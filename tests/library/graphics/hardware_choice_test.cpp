@@ -10,6 +10,7 @@
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d9/d3d9.h"
 #include "platform/directx/hardware_context.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/support/afresh_without_gpu.h"
@@ -108,6 +109,8 @@ TEST_P(HardwareChoiceTest, StartsTheFirstBackEndThatWorks) {
     if (found != std::u16string::npos) at = found + line.size();
   }
   for (const std::u16string& line : c.notLogged) EXPECT_EQ(log.find(line), std::u16string::npos);
+  // A back end switched off is no device failure: nothing for the user.
+  EXPECT_EQ(Graphics_Hardware_WhyNoDevice(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HardwareChoiceTest, ::testing::ValuesIn(kChoiceCases),
@@ -169,6 +172,44 @@ TEST_F(HardwareSettingsTest, WithoutAGpuThePlayersDefaultDrawsInSoftwareAndSaysW
   ASSERT_NE(direct3d9, std::u16string::npos);
   EXPECT_EQ(log.find(u"Direct3D 9 " + why), direct3d9 + lastDirect3D9.size());
   EXPECT_NE(log.find(u"RUZIV_DRAWING=hardware"), std::u16string::npos);
+  // The line for the user, which a plain run (no log) prints.
+  const std::string forTheUser = Graphics_Hardware_WhyNoDevice();
+  EXPECT_EQ(forTheUser, "Direct3D 11 made no device: " + d3d11::LastDeviceFailure());
+  EXPECT_NE(forTheUser.find(": OpenGL draws on the processor ("), std::string::npos) << forTheUser;
+  EXPECT_NE(forTheUser.find("RUZIV_DRAWING=hardware"), std::string::npos) << forTheUser;
+}
+
+// Where no OpenGL context can be made (SDL's dummy video, EGL's vendors
+// hidden), a run that asked for hardware draws in software, and the line for
+// the user names the first back end tried and the platform's reason.
+TEST_F(HardwareSettingsTest, WithoutAnOpenGLContextTheStartSaysWhichBackEndMadeNoDeviceAndWhy) {
+  if (!test_support::InFreshTestProcess()) {
+    const test_support::FreshRun run =
+        test_support::RunTestAfresh({{"SDL_VIDEODRIVER", "dummy"},
+                                     {"__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent"},
+                                     {directx::kDrawingPathVariable, "hardware"}});
+    ASSERT_TRUE(run.ended) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return;
+  }
+  d3d9::UseRecordingDevices(false);
+  struct Case {
+    void (*settings)();
+    const char* backEnd;
+    std::string (*failure)();
+  };
+  for (const Case& c : {Case{&NoSettings, "Direct3D 11", &d3d11::LastDeviceFailure},
+                        Case{&OldDirectX, "Direct3D 9", &d3d9::LastDeviceFailure}}) {
+    SCOPED_TRACE(c.backEnd);
+    Graphics_Hardware_Terminate();
+    ResetGraphics();
+    c.settings();
+    ASSERT_EQ(Graphics_Hardware_Start(), 0);
+    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiSoftware);
+    const std::string failure = c.failure();
+    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(Graphics_Hardware_WhyNoDevice(), std::string(c.backEnd) + " made no device: " + failure);
+  }
 }
 
 TEST_F(HardwareSettingsTest, SelectApiSetsTheFlagsOfEachChoice) {

@@ -15,7 +15,7 @@
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
 #include "platform/win32/input/input_state.h"
-#include "tests/library/core/log/log_folder.h"
+#include "tests/support/layer_log_folder.h"
 #include "tests/library/core/window/window_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
@@ -26,7 +26,7 @@ namespace input_test {
 class InputTest : public core_test::WindowTest {
  protected:
   InputTest() {
-    core_test::UseLogFolder(folder_);
+    test_support::UseLogFolder(folder_);
     RuZiv::g_InputDeviceState = RuZiv::InputDeviceState{};
     win32::input_state::Reset();
     EXPECT_EQ(RuZiv::Window_Create(), 0);
@@ -41,7 +41,7 @@ class InputTest : public core_test::WindowTest {
     RuZiv::g_InputDeviceState = RuZiv::InputDeviceState{};
     RuZiv::Com_Uninitialize();
     win32::input_state::Reset();
-    core_test::UseProgramLogFolder();
+    test_support::UseProgramLogFolder();
   }
 
   // The game's way: DirectInput for keyboard and mouse too.

@@ -16,7 +16,7 @@
 #include "library/sound/output/RzSoundWin.h"
 #include "library/sound/system/RzSound.h"
 #include "library/sound/system/RzSoundState.h"
-#include "tests/library/core/log/log_folder.h"
+#include "tests/support/layer_log_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_endpoint.h"
 
@@ -41,7 +41,7 @@ class SoundSystemTest : public ::testing::Test {
   explicit SoundSystemTest(const mmdevice::WAVEFORMATEXTENSIBLE& mix = TestEndpoint::IntegerStereo(44100, 16,
                                                                                                    16))
       : endpoint_(mix) {
-    core_test::UseLogFolder(folder_);
+    test_support::UseLogFolder(folder_);
     RuZiv::WinApi_EnsureBound();
     RuZiv::g_WinApi.CoInitializeEx(nullptr, win32::COINIT_MULTITHREADED);
   }
@@ -52,7 +52,7 @@ class SoundSystemTest : public ::testing::Test {
     // for good; the next test starts from WASAPI again.
     RuZiv::g_SoundOutput.wasapiUnavailable = 0;
     RuZiv::g_WinApi.CoUninitialize();
-    core_test::UseProgramLogFolder();
+    test_support::UseProgramLogFolder();
   }
   void Start() { ASSERT_EQ(RuZiv::Sound_InitializeSystem(), 0); }
 

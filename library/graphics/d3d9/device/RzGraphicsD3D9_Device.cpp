@@ -13,7 +13,7 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
-#include "library/graphics/dxcalls/RzGraphicsApi_NoGpu.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_NoDevice.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_CircleCalibration.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"

@@ -28,6 +28,7 @@
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/state/text_charset.h"
+#include "library/core/log/RzLog.h"
 #include "tests/support/gamedata/data_file_writer.h"
 #include "tests/support/gamedata/game_dat_writer.h"
 #include "tests/support/temp_dir.h"
@@ -76,9 +77,17 @@ struct ReadState {
   }
 };
 
-// The folder of Game.dat, removed when the program ends.
+// The folder of Game.dat, removed when the program ends. The layer's log
+// goes there too: reading the file starts the layer's file access, which
+// logs, and the log would otherwise be made in the folder the target runs in.
 const test_support::TempDir& Folder() {
   static const test_support::TempDir folder;
+  static const bool logged = [] {
+    const std::string path = folder.path().string();
+    RuZiv::Log_SetDirectory(std::u16string(path.begin(), path.end()).c_str());
+    return true;
+  }();
+  (void)logged;
   return folder;
 }
 

@@ -13,7 +13,7 @@
 
 #include "library/core/memory/RzMemory.h"
 #include "platform/win32/system/debug_output.h"
-#include "tests/library/core/log/log_folder.h"
+#include "tests/support/layer_log_folder.h"
 #include "tests/support/ascii_text.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
@@ -29,13 +29,13 @@ const std::string kBom = "\xEF\xBB\xBF";
 class LogFileTest : public test_support::TempDirTest {
  protected:
   LogFileTest() {
-    core_test::UseLogFolder(dir);
+    test_support::UseLogFolder(dir);
     win32::SetDebugOutputHandler(&CollectDebugText, &debugText);
   }
   ~LogFileTest() override {
     win32::SetDebugOutputHandler(nullptr, nullptr);
     Log_SetFileOutput(1);
-    core_test::UseProgramLogFolder();
+    test_support::UseProgramLogFolder();
   }
 
   std::string Bytes() const { return dir.ReadFile("Log.txt"); }

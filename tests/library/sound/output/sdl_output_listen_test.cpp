@@ -44,7 +44,7 @@
 #include "library/sound/output/RzSoundWasapi.h"
 #include "library/sound/system/RzSound.h"
 #include "platform/mmdevice/endpoint.h"
-#include "tests/library/core/log/log_folder.h"
+#include "tests/support/layer_log_folder.h"
 #include "tests/library/sound/sound_fixture.h"
 #include "tests/support/deadline.h"
 #include "tests/support/temp_dir.h"
@@ -253,7 +253,7 @@ class BusyScheduler {
 class PlaybackOnABusyProcessor {
  public:
   PlaybackOnABusyProcessor() : processors_(g_WindowState.logicalProcessorCount) {
-    core_test::UseLogFolder(logs_);
+    test_support::UseLogFolder(logs_);
     WinApi_EnsureBound();
     g_WinApi.CoInitializeEx(nullptr, win32::COINIT_MULTITHREADED);
     g_WindowState.logicalProcessorCount = 1;
@@ -261,7 +261,7 @@ class PlaybackOnABusyProcessor {
   ~PlaybackOnABusyProcessor() {
     g_WindowState.logicalProcessorCount = processors_;
     g_WinApi.CoUninitialize();
-    core_test::UseProgramLogFolder();
+    test_support::UseProgramLogFolder();
   }
   PlaybackOnABusyProcessor(const PlaybackOnABusyProcessor&) = delete;
   PlaybackOnABusyProcessor& operator=(const PlaybackOnABusyProcessor&) = delete;
@@ -341,7 +341,7 @@ std::string ReadAll(const std::string& path) {
 // Exit code 0 when everything started.
 int PlayThroughSdl(const std::string& folder) {
   test_support::TempDir logs;
-  core_test::UseLogFolder(logs);
+  test_support::UseLogFolder(logs);
   WinApi_EnsureBound();
   g_WinApi.CoInitializeEx(nullptr, win32::COINIT_MULTITHREADED);
   if (Sound_InitializeSystem() != 0 || g_Sound.mixerActive.load() != 1) return 1;
@@ -367,7 +367,7 @@ int PlayThroughSdl(const std::string& folder) {
   }
   Sound_TerminateSystem();
   g_WinApi.CoUninitialize();
-  core_test::UseProgramLogFolder();
+  test_support::UseProgramLogFolder();
   return result;
 }
 

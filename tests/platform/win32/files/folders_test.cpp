@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +13,20 @@
 #include "platform/win32/files/files.h"
 #include "platform/win32/files/path.h"
 #include "tests/platform/win32/files/file_test_support.h"
+#include "tests/support/fresh_test_process.h"
 #include "tests/support/scoped_environment.h"
 
 namespace {
 
 using namespace win32;
+
+// Whether the on-disk path names the file of the running program.
+bool IsRunningProgram(const std::string& diskPath) {
+  struct stat path {};
+  struct stat program {};
+  return stat(diskPath.c_str(), &path) == 0 && stat("/proc/self/exe", &program) == 0 &&
+         path.st_dev == program.st_dev && path.st_ino == program.st_ino;
+}
 
 class FoldersTest : public win32_test::InTempDirTest {
  protected:
@@ -117,22 +127,47 @@ TEST_F(FoldersTest, CurrentDirectoryIsTheFolderFormAroundTheLongestPlainForm) {
   }
 }
 
-TEST_F(FoldersTest, ModuleFileNameIsTheRunningProgram) {
-  std::string expected = WindowsFormOf(std::filesystem::read_symlink("/proc/self/exe").string());
+// The module file name keeps the path the program was started by while
+// that leads to the running program: the folder as the user named it, a
+// linked one too. However this program was started, the name leads to the
+// running program; started anew by its own path it is that path, and
+// through a linked folder the path through the link.
+TEST_F(FoldersTest, ModuleFileNameIsThePathTheProgramWasStartedBy) {
+  constexpr char kNamed[] = "module file name: ";
   char buffer[MAX_PATH * 4];
-  DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  EXPECT_EQ(length, expected.size());
-  EXPECT_EQ(std::string(buffer), expected);
+  const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  ASSERT_GT(length, 0u);
+  const std::string name(buffer, length);
+  if (test_support::InFreshTestProcess()) {
+    std::cout << kNamed << name << std::endl;
+    return;
+  }
+  EXPECT_EQ(name.size(), std::strlen(buffer));
   EXPECT_EQ(buffer[0], '\\');
+  const std::optional<std::string> disk = ResolvePath(name);
+  ASSERT_TRUE(disk.has_value()) << name;
+  EXPECT_TRUE(IsRunningProgram(*disk)) << name;
 
   // Too small: cut, terminated, and the size given back with an error.
   std::memset(buffer, 'x', sizeof buffer);
   SetLastError(0);
   EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, 5), 5u);
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-  EXPECT_EQ(std::string(buffer), expected.substr(0, 4));
+  EXPECT_EQ(std::string(buffer), name.substr(0, 4));
 
   EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(0x1234), buffer, sizeof buffer), 0u);
+
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  std::filesystem::create_directory_symlink(program.parent_path(), dir.path() / "linked");
+  const std::filesystem::path throughLink = dir.path() / "linked" / program.filename();
+  for (const std::filesystem::path& startedAs : {program, throughLink}) {
+    SCOPED_TRACE(startedAs.string());
+    const test_support::FreshRun run = test_support::RunTestAfresh({}, 60000, startedAs.string());
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(kNamed + WindowsFormOf(startedAs.string()) + "\n"), std::string::npos)
+        << run.output;
+  }
 }
 
 // Temporary files go to a folder of the user's own in $TMPDIR (else /tmp),

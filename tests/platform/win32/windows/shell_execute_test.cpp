@@ -1,13 +1,18 @@
 #include "platform/win32/windows/shell_execute.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/current_folder.h"
+#include "tests/support/deadline.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -37,9 +42,9 @@ class ShellExecuteTest : public ::testing::Test {
 
   std::vector<std::string> opened;
   bool launcherStarts = true;
+  test_support::TempDir dir_;
 
  private:
-  test_support::TempDir dir_;
   test_support::CurrentFolderGuard folder_;  // put back before dir_ goes
 };
 
@@ -83,6 +88,38 @@ TEST_F(ShellExecuteTest, AWebAddressIsHandedToTheOpenerAsItIs) {
 TEST_F(ShellExecuteTest, AnOpenerThatCannotStartIsReported) {
   launcherStarts = false;
   EXPECT_EQ(Open("DebugLog.txt"), win32::SE_ERR_NOASSOC);
+}
+
+// The player ignores SIGPIPE (closed_pipes.h), and an ignored signal stays
+// ignored across exec: xdg-open, and what it starts, get the default back.
+// A stand-in xdg-open on the path notes the signals it ignores.
+TEST_F(ShellExecuteTest, XdgOpenStartsWithTheDefaultOfSigpipe) {
+  win32::SetShellOpenLauncher(nullptr);
+  const std::string noted = (dir_.path() / "ignored-signals").string();
+  dir_.WriteFile("bin/xdg-open",
+                 "#!/bin/sh\ngrep SigIgn: /proc/self/status > \"$NOTED.new\" && mv \"$NOTED.new\" \"$NOTED\"\n");
+  std::filesystem::permissions(dir_.path() / "bin/xdg-open", std::filesystem::perms::owner_all);
+  const std::string path = (dir_.path() / "bin").string() + ":" + std::getenv("PATH");
+  const test_support::ScopedEnvironment searched("PATH", path.c_str());
+  const test_support::ScopedEnvironment toNote("NOTED", noted.c_str());
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGPIPE, &ignore, &before), 0);
+  const std::intptr_t result = Open("DebugLog.txt");
+  sigaction(SIGPIPE, &before, nullptr);
+  ASSERT_GT(result, 32);
+
+  ASSERT_TRUE(test_support::PollUntil([&] { return std::filesystem::exists(noted); }));
+  std::ifstream in(noted);
+  std::string field;
+  std::string mask;
+  in >> field >> mask;
+  ASSERT_EQ(field, "SigIgn:");
+  const unsigned long long ignored = std::stoull(mask, nullptr, 16);
+  EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0u) << mask;
 }
 
 }  // namespace

@@ -1,16 +1,14 @@
-#include "tests/library/core/log/log_folder.h"
-#include "tests/support/ascii_text.h"
+#include "tests/support/layer_log_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "library/core/log/RzLog.h"
+#include "tests/support/ascii_text.h"
 
-namespace core_test {
+namespace test_support {
 namespace {
-
-using test_support::Wide;
 
 void SendLogTo(const std::filesystem::path& folder) {
   RuZiv::Log_Close();
@@ -20,7 +18,7 @@ void SendLogTo(const std::filesystem::path& folder) {
 class ProgramLogFolder : public ::testing::Environment {
  public:
   void SetUp() override {
-    folder_ = std::make_unique<test_support::TempDir>();
+    folder_ = std::make_unique<TempDir>();
     SendLogTo(folder_->path());
   }
   void TearDown() override {
@@ -31,7 +29,7 @@ class ProgramLogFolder : public ::testing::Environment {
   const std::filesystem::path& path() const { return folder_->path(); }
 
  private:
-  std::unique_ptr<test_support::TempDir> folder_;
+  std::unique_ptr<TempDir> folder_;
 };
 
 ProgramLogFolder* const g_programFolder =
@@ -39,10 +37,10 @@ ProgramLogFolder* const g_programFolder =
 
 }  // namespace
 
-void UseLogFolder(const test_support::TempDir& folder) { SendLogTo(folder.path()); }
+void UseLogFolder(const TempDir& folder) { SendLogTo(folder.path()); }
 
 void UseLogFolder(const std::filesystem::path& folder) { SendLogTo(folder); }
 
 void UseProgramLogFolder() { SendLogTo(g_programFolder->path()); }
 
-}  // namespace core_test
+}  // namespace test_support
