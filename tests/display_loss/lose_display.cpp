@@ -185,21 +185,23 @@ void KillServer(pid_t server) {
   }
 }
 
+// The mark is written first: once the display is gone, another thread of
+// the player may end the process at any moment.
 void LoseDisplay(const Plan& plan, const char* what, long call) {
   WriteSnapshot(plan);
+  const int fd = plan.mark.empty() ? -1 : PlainOpen(plan.mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    char line[160];
+    std::snprintf(line, sizeof line, "display %s %s call %ld of %s\n", plan.kill ? "killed" : "cut",
+                  plan.after ? "after" : "before", call, what);
+    WriteAll(fd, line);
+    close(fd);
+  }
   if (plan.kill) {
     KillServer(plan.server);
   } else {
     CutXConnections();
   }
-  if (plan.mark.empty()) return;
-  const int fd = PlainOpen(plan.mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  char line[160];
-  std::snprintf(line, sizeof line, "display %s %s call %ld of %s\n", plan.kill ? "killed" : "cut",
-                plan.after ? "after" : "before", call, what);
-  WriteAll(fd, line);
-  close(fd);
 }
 
 std::atomic<long> g_calls{0};

@@ -134,7 +134,9 @@ play() {
     if ! start_own_x_server "$dir"; then exit 90; fi
     unset SDL_VIDEODRIVER WAYLAND_DISPLAY
     export SDL_AUDIODRIVER=dummy NO_AT_BRIDGE=1 TMPDIR=$dir/tmp XDG_CACHE_HOME=$dir/cache
-    export MESA_SHADER_CACHE_DIR=$dir/cache/mesa_shader_cache LP_NUM_THREADS=0
+    # The OpenGL driver's compiled shaders are shared by the plays: compiling
+    # them afresh in every play cost most of a hardware play's time.
+    export MESA_SHADER_CACHE_DIR=$work/shader-cache LP_NUM_THREADS=0
     if [ "$path" = software ]; then export RUZIV_DRAWING=software; else export RUZIV_DRAWING=hardware; fi
     # Far more frames than any point needs: the play must not end first.
     export RUZIV_AUTOMATION_FRAMES=2000 RUZIV_AUTOMATION_KEYS=$keys
@@ -165,6 +167,8 @@ play() {
     local code=0
     wait "$player" || code=$?
     stop_own_x_server
+    # The processor time of the player, the server and any debugger.
+    times | tail -n 1 > "$dir.cpu"
     exit "$code"
   ) 2> "$dir/script.txt" || status=$?
 
@@ -258,5 +262,8 @@ for point in $points; do
   for path in $paths; do line+=" $path ${tally[$point/$path]:-0/0} passed;"; done
   echo "${line%;}"
 done
+seconds=$(cat "$work"/play-*.cpu 2>/dev/null | tr 'ms' '  ' |
+  awk '{ total += $1 * 60 + $2 + $3 * 60 + $4 } END { printf "%.0f", total }')
+echo "lose_display: $index plays took $seconds s of processor time"
 echo "lose_display: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
