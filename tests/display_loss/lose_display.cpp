@@ -107,8 +107,7 @@ Function Next(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-// The C library's own open, which the listing and the mark use so that
-// they are not counted themselves.
+// The C library's own open, for the files this library writes.
 int PlainOpen(const char* path, int flags, mode_t mode = 0) {
   static const auto real = Next<int (*)(const char*, int, ...)>("open");
   return real(path, flags, mode);
@@ -124,9 +123,15 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// Set while this thread lists the game's files, whose opens are not the
+// player's.
+thread_local bool t_listing = false;
+
 void WriteSnapshot(const Plan& plan) {
   if (plan.folder.empty() || plan.snapshot.empty()) return;
+  t_listing = true;
   const std::string listing = FileListing(plan.folder);
+  t_listing = false;
   const int fd = PlainOpen(plan.snapshot.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
   WriteAll(fd, listing);
@@ -224,7 +229,7 @@ auto Counted(Point point, const char* what, Call call) {
     number = ++g_calls;
     Trace(plan, what, number);
   }
-  const bool now = number == plan.call;
+  const bool now = number != 0 && number == plan.call;
   if (now && !plan.after) LoseDisplay(plan, what, number);
   if constexpr (std::is_void_v<decltype(call())>) {
     call();
@@ -238,7 +243,7 @@ auto Counted(Point point, const char* what, Call call) {
 
 bool CountsPath(const char* path) {
   const Plan& plan = ThePlan();
-  return plan.point == Point::kLoad && path != nullptr && !plan.path.empty() &&
+  return plan.point == Point::kLoad && !t_listing && path != nullptr && !plan.path.empty() &&
          std::strstr(path, plan.path.c_str()) != nullptr;
 }
 
