@@ -168,7 +168,8 @@ play() {
     wait "$player" || code=$?
     stop_own_x_server
     # The processor time of the player, the server and any debugger.
-    times | tail -n 1 > "$dir.cpu"
+    # (Its second line; run in a pipe, times would count the pipe's children.)
+    times > "$dir.cpu"
     exit "$code"
   ) 2> "$dir/script.txt" || status=$?
 
@@ -262,7 +263,7 @@ for point in $points; do
   for path in $paths; do line+=" $path ${tally[$point/$path]:-0/0} passed;"; done
   echo "${line%;}"
 done
-seconds=$(cat "$work"/play-*.cpu 2>/dev/null | tr 'ms' '  ' |
+seconds=$(for f in "$work"/play-*.cpu; do tail -n 1 "$f"; done 2>/dev/null | tr 'ms' '  ' |
   awk '{ total += $1 * 60 + $2 + $3 * 60 + $4 } END { printf "%.0f", total }')
 echo "lose_display: $index plays took $seconds s of processor time"
 echo "lose_display: $passed passed, $failed failed"
