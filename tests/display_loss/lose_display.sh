@@ -5,7 +5,7 @@
 #
 #   lose_display.sh --game GAME --preload LIBRARY --listing LISTER --sample SAMPLE_GAME
 #                   [--runs N] [--points "present draw pump load movie full"]
-#                   [--paths "software d3d11 d3d9"] [--parallel P]
+#                   [--paths "software d3d11 d3d9"] [--rotate] [--parallel P]
 #                   [--time-limit SECONDS] [--start-limit SECONDS] [--keep DIR]
 #
 # Each play runs GAME on a fresh copy of the sample game, on a virtual X
@@ -27,6 +27,10 @@
 #   full     as present, in full screen (Game.ini's WindowModeFlag=0).
 # Every point plays on every path given: software, d3d11 and d3d9 (the last
 # as Game.ini's Old_DirectX_Use=1 chooses it); N moves on from run to run.
+# With --rotate a run plays each point on one path only, the next path for
+# the next point and one path further on in the next run (a sixth of the
+# plays of three paths, for the tests' budget; three runs meet every point
+# on every path).
 #
 # A play passes when the display went (the library left its mark), the
 # player ended with exit code 1 within the time limit after that, with no
@@ -49,6 +53,7 @@ runs=1
 points="present draw pump load movie full"
 paths="software d3d11 d3d9"
 parallel=2
+rotate=0
 time_limit=30
 start_limit=300
 keep=""
@@ -62,6 +67,7 @@ while [ $# -gt 0 ]; do
     --points) points=$2; shift 2 ;;
     --paths) paths=$2; shift 2 ;;
     --parallel) parallel=$2; shift 2 ;;
+    --rotate) rotate=1; shift ;;
     --time-limit) time_limit=$2; shift 2 ;;
     --start-limit) start_limit=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
@@ -225,11 +231,15 @@ echo "lose_display: $runs runs of: points $points; paths $paths; $parallel at a 
 index=0
 running=0
 declare -a names
+read -r -a path_list <<< "$paths"
 for (( run = 1; run <= runs; run++ )); do
+  turn=$(( run - 1 ))
   for point in $points; do
+    turn=$(( turn + 1 ))
     for path in $paths; do
+      if [ "$rotate" = 1 ] && [ "$path" != "${path_list[$(( (turn - 1) % ${#path_list[@]} ))]}" ]; then continue; fi
       index=$(( index + 1 ))
-      if [ $(( index % 2 )) -eq 0 ]; then how=kill; else how=cut; fi
+      if [ $(( (index + run) % 2 )) -eq 0 ]; then how=cut; else how=kill; fi
       names[$index]="$point $path $run $how"
       if [ "$running" -ge "$parallel" ]; then
         wait -n || true
@@ -260,7 +270,7 @@ for (( i = 1; i <= index; i++ )); do
 done
 for point in $points; do
   line="lose_display: $point:"
-  for path in $paths; do line+=" $path ${tally[$point/$path]:-0/0} passed;"; done
+  for path in $paths; do [ -n "${tally[$point/$path]:-}" ] && line+=" $path ${tally[$point/$path]} passed;"; done
   echo "${line%;}"
 done
 seconds=$(for f in "$work"/play-*.cpu; do tail -n 1 "$f"; done 2>/dev/null | tr 'ms' '  ' |
