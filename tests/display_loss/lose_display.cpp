@@ -24,6 +24,11 @@
 //                        the player wrote between the loss and its first
 //                        call that found it is its ordinary work
 //   LOSE_DISPLAY_MARK    a file written once the loss is done
+//   LOSE_DISPLAY_AGAIN   a file that names the window-system call the player
+//                        made after Xlib had reported the failed connection:
+//                        once it knows, the player must not go back to the
+//                        display (such a call can wait for ever on a lock
+//                        the failed call still holds)
 //   LOSE_DISPLAY_TRACE   a file that gets a line for every counted call
 //                        (for choosing N by hand)
 // Without LOSE_DISPLAY_AT every call passes straight through.
@@ -67,6 +72,7 @@ struct Plan {
   std::string snapshot;
   std::string mark;
   std::string trace;
+  std::string again;
 };
 
 const char* Variable(const char* name) {
@@ -83,20 +89,23 @@ Point PointNamed(const std::string& name) {
   return Point::kNone;
 }
 
+// Never destroyed: the player's exit handlers may still call in after the
+// static objects are gone.
 const Plan& ThePlan() {
-  static const Plan plan = [] {
-    Plan made;
-    made.point = PointNamed(Variable("LOSE_DISPLAY_AT"));
-    made.call = std::atol(Variable("LOSE_DISPLAY_CALL"));
-    made.after = std::strcmp(Variable("LOSE_DISPLAY_WHEN"), "after") == 0;
-    made.kill = std::strcmp(Variable("LOSE_DISPLAY_HOW"), "kill") == 0;
-    made.server = static_cast<pid_t>(std::atol(Variable("LOSE_DISPLAY_SERVER_PID")));
-    made.path = Variable("LOSE_DISPLAY_PATH");
-    made.folder = Variable("LOSE_DISPLAY_FOLDER");
-    made.snapshot = Variable("LOSE_DISPLAY_SNAPSHOT");
-    made.mark = Variable("LOSE_DISPLAY_MARK");
-    made.trace = Variable("LOSE_DISPLAY_TRACE");
-    if (made.point != Point::kNone && made.call < 1) made.point = Point::kNone;
+  static const Plan& plan = *[] {
+    auto* made = new Plan;
+    made->point = PointNamed(Variable("LOSE_DISPLAY_AT"));
+    made->call = std::atol(Variable("LOSE_DISPLAY_CALL"));
+    made->after = std::strcmp(Variable("LOSE_DISPLAY_WHEN"), "after") == 0;
+    made->kill = std::strcmp(Variable("LOSE_DISPLAY_HOW"), "kill") == 0;
+    made->server = static_cast<pid_t>(std::atol(Variable("LOSE_DISPLAY_SERVER_PID")));
+    made->path = Variable("LOSE_DISPLAY_PATH");
+    made->folder = Variable("LOSE_DISPLAY_FOLDER");
+    made->snapshot = Variable("LOSE_DISPLAY_SNAPSHOT");
+    made->mark = Variable("LOSE_DISPLAY_MARK");
+    made->trace = Variable("LOSE_DISPLAY_TRACE");
+    made->again = Variable("LOSE_DISPLAY_AGAIN");
+    if (made->point != Point::kNone && made->call < 1) made->point = Point::kNone;
     return made;
   }();
   return plan;
@@ -190,9 +199,54 @@ void KillServer(pid_t server) {
   }
 }
 
+// Xlib's handler of a failed connection: from the loss on, ours is
+// installed and runs the one the program (or Xlib's default) put in place
+// after the listing. Xlib is found where it is loaded, which may be by a
+// library's own dlopen, out of the global scope.
+using IoErrorHandler = int (*)(void*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+std::atomic<IoErrorHandler> g_handlerInForce{nullptr};
+IoErrorHandler g_xlibDefault = nullptr;
+
+SetIoErrorHandler XlibsSetIoErrorHandler() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return nullptr;
+  const auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  dlclose(xlib);
+  return set;
+}
+
+std::atomic<bool> g_lossFound{false};
+
+int ListThenHandle(void* display) {
+  g_lossFound = true;
+  WriteSnapshot(ThePlan());
+  return g_handlerInForce.load()(display);
+}
+
+void TakeIoErrorHandler() {
+  const SetIoErrorHandler set = XlibsSetIoErrorHandler();
+  if (set == nullptr || g_handlerInForce.load() != nullptr) return;
+  const IoErrorHandler inForce = set(nullptr);
+  g_xlibDefault = set(ListThenHandle);
+  g_handlerInForce = inForce;
+}
+
+// Notes a window-system call made after the loss was found (the first one).
+void NoteCallAfterLossFound(const char* what) {
+  static std::atomic<bool> noted{false};
+  const Plan& plan = ThePlan();
+  if (!g_lossFound.load() || plan.again.empty() || noted.exchange(true)) return;
+  const int fd = PlainOpen(plan.again.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  WriteAll(fd, std::string(what) + "\n");
+  close(fd);
+}
+
 // The mark is written first: once the display is gone, another thread of
 // the player may end the process at any moment.
 void LoseDisplay(const Plan& plan, const char* what, long call) {
+  TakeIoErrorHandler();
   WriteSnapshot(plan);
   const int fd = plan.mark.empty() ? -1 : PlainOpen(plan.mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd >= 0) {
@@ -224,6 +278,7 @@ void Trace(const Plan& plan, const char* what, long call) {
 template <typename Call>
 auto Counted(Point point, const char* what, Call call) {
   const Plan& plan = ThePlan();
+  if (point == Point::kPresent || point == Point::kPump) NoteCallAfterLossFound(what);
   long number = 0;
   if (plan.point == point) {
     number = ++g_calls;
@@ -296,26 +351,6 @@ __attribute__((constructor)) void TakeEpoxyDraws() {
   g_drawElementsBaseVertex.Take("epoxy_glDrawElementsBaseVertex", CountedDrawElementsBaseVertex);
 }
 
-// Xlib's handler of a failed connection: ours stays installed and runs the
-// one the program (or Xlib's default) put in place after the listing.
-using IoErrorHandler = int (*)(void*);
-using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-std::atomic<IoErrorHandler> g_handlerInForce{nullptr};
-IoErrorHandler g_xlibDefault = nullptr;
-
-int ListThenHandle(void* display) {
-  WriteSnapshot(ThePlan());
-  return g_handlerInForce.load()(display);
-}
-
-__attribute__((constructor)) void TakeIoErrorHandler() {
-  if (ThePlan().point == Point::kNone) return;
-  const auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(RTLD_DEFAULT, "XSetIOErrorHandler"));
-  if (set == nullptr) return;
-  g_xlibDefault = set(ListThenHandle);
-  g_handlerInForce = g_xlibDefault;
-}
-
 mode_t ModeOf(int flags, va_list arguments) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
@@ -325,10 +360,11 @@ mode_t ModeOf(int flags, va_list arguments) {
 extern "C" {
 
 void* XSetIOErrorHandler(void* handler) {
-  static const auto real = Next<SetIoErrorHandler>("XSetIOErrorHandler");
-  if (ThePlan().point == Point::kNone || g_handlerInForce.load() == nullptr)
-    return reinterpret_cast<void*>(real(reinterpret_cast<IoErrorHandler>(handler)));
-  // Null puts Xlib's default back, the handler found at the start.
+  if (g_handlerInForce.load() == nullptr) {
+    const SetIoErrorHandler set = XlibsSetIoErrorHandler();
+    return set != nullptr ? reinterpret_cast<void*>(set(reinterpret_cast<IoErrorHandler>(handler))) : nullptr;
+  }
+  // Null puts Xlib's default back.
   const IoErrorHandler wanted = handler != nullptr ? reinterpret_cast<IoErrorHandler>(handler) : g_xlibDefault;
   return reinterpret_cast<void*>(g_handlerInForce.exchange(wanted));
 }
@@ -341,6 +377,30 @@ void SDL_GL_SwapWindow(void* window) {
 void SDL_RenderPresent(void* renderer) {
   static const auto real = Next<void (*)(void*)>("SDL_RenderPresent");
   Counted(Point::kPresent, "SDL_RenderPresent", [&] { real(renderer); });
+}
+
+int SDL_GL_MakeCurrent(void* window, void* context) {
+  static const auto real = Next<int (*)(void*, void*)>("SDL_GL_MakeCurrent");
+  NoteCallAfterLossFound("SDL_GL_MakeCurrent");
+  return real(window, context);
+}
+
+void SDL_GL_DeleteContext(void* context) {
+  static const auto real = Next<void (*)(void*)>("SDL_GL_DeleteContext");
+  NoteCallAfterLossFound("SDL_GL_DeleteContext");
+  real(context);
+}
+
+void SDL_DestroyRenderer(void* renderer) {
+  static const auto real = Next<void (*)(void*)>("SDL_DestroyRenderer");
+  NoteCallAfterLossFound("SDL_DestroyRenderer");
+  real(renderer);
+}
+
+void SDL_DestroyWindow(void* window) {
+  static const auto real = Next<void (*)(void*)>("SDL_DestroyWindow");
+  NoteCallAfterLossFound("SDL_DestroyWindow");
+  real(window);
 }
 
 void SDL_PumpEvents() {

@@ -34,7 +34,9 @@
 #
 # A play passes when the display went (the library left its mark), the
 # player ended with exit code 1 within the time limit after that, with no
-# sanitizer report, and the game folder's files are what they were when
+# sanitizer report, without going back to the window system once Xlib had
+# reported the failed connection (such a call can wait for ever on a lock
+# the failed call holds), and the game folder's files are what they were when
 # the player found the loss (Xlib reported the failed connection): what it
 # wrote between the loss and that call was its ordinary work, but nothing
 # may change once it knows. A player still running --time-limit seconds (30) after
@@ -149,6 +151,7 @@ play() {
     export LOSE_DISPLAY_AT=$at LOSE_DISPLAY_CALL=$call LOSE_DISPLAY_WHEN=$when LOSE_DISPLAY_HOW=$how
     export LOSE_DISPLAY_SERVER_PID=$OWN_X_PID LOSE_DISPLAY_PATH=Data/
     export LOSE_DISPLAY_FOLDER=$dir/game LOSE_DISPLAY_SNAPSHOT=$dir/before.txt LOSE_DISPLAY_MARK=$dir/lost
+    export LOSE_DISPLAY_AGAIN=$dir/again
     export ASAN_OPTIONS="log_path=$dir/sanitizer:intercept_tls_get_addr=0"
     export LSAN_OPTIONS="suppressions=$root/tests/onscreen/lsan.supp"
     export UBSAN_OPTIONS="log_path=$dir/sanitizer:print_stacktrace=1"
@@ -195,6 +198,8 @@ play() {
     verdict="crash: ended by signal $(( status - 128 ))"
   elif [ "$reports" -gt 0 ]; then
     verdict="crash: $reports sanitizer reports"
+  elif [ -e "$dir/again" ]; then
+    verdict="failed: went back to the lost display ($(head -n 1 "$dir/again")) after Xlib reported it"
   elif [ "$status" -ne 1 ]; then
     verdict="failed: exit code $status, not 1"
   elif ! "$lister" "$dir/game" | diff "$dir/before.txt" - > "$dir/files.diff"; then
