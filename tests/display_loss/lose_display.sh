@@ -136,7 +136,7 @@ play() {
   local what="$point on $path, run $run: $how $when call $call of $at"
   echo "$what" > "$dir/play.txt"
 
-  local status=0 verdict="" started ended=""
+  local status=0 verdict=""
   (
     cd "$dir/game"
     if ! start_own_x_server "$dir"; then exit 90; fi
@@ -244,8 +244,8 @@ for (( run = 1; run <= runs; run++ )); do
     for path in $paths; do
       if [ "$rotate" = 1 ] && [ "$path" != "${path_list[$(( (turn - 1) % ${#path_list[@]} ))]}" ]; then continue; fi
       index=$(( index + 1 ))
-      if [ $(( (index + run) % 2 )) -eq 0 ]; then how=cut; else how=kill; fi
-      names[$index]="$point $path $run $how"
+      if [ $(( (index + run) % 2 )) -eq 0 ]; then how="cut"; else how="kill"; fi
+      names[index]="$point $path $run $how"
       if [ "$running" -ge "$parallel" ]; then
         wait -n || true
         running=$(( running - 1 ))
