@@ -31,6 +31,9 @@ project_require_pkg(VORBISCODEC vorbis libvorbis-dev)
 project_require_pkg(OPUS opus libopus-dev)
 project_require_pkg(MP3LAME lame libmp3lame-dev)
 project_require_pkg(SDL2 sdl2 libsdl2-dev)
+# Xlib, for the end of the process when the display is lost (SDL loads it
+# itself and leaves its failure to Xlib's default).
+project_require_pkg(X11 x11 libx11-dev)
 # The OpenGL core under the Direct3D stand-ins: every GL and EGL function
 # through libepoxy; contexts without a window system from EGL.
 project_require_pkg(EPOXY epoxy libepoxy-dev)

@@ -12,6 +12,7 @@ packages=(
   libmpg123-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libmp3lame-dev  # the tests' MP3 encoder only
   libsdl2-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev libcurl4-openssl-dev
+  libx11-dev  # Xlib: the window stand-in ends the process on a lost display
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev

@@ -10,7 +10,7 @@ if(NOT ROOT)
 endif()
 
 set(forbidden
-  "SDL[^>\"]*"
+  "SDL[^>\"]*" "X11/[^>\"]*" "xcb/[^>\"]*"
   "unistd\\.h" "pthread\\.h" "fcntl\\.h" "dirent\\.h" "dlfcn\\.h" "iconv\\.h" "langinfo\\.h"
   "poll\\.h" "termios\\.h" "spawn\\.h" "netdb\\.h" "semaphore\\.h" "glob\\.h" "fnmatch\\.h"
   "sys/[^>\"]*" "netinet/[^>\"]*" "arpa/[^>\"]*" "linux/[^>\"]*"

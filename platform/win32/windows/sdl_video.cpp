@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "platform/win32/windows/display_loss.h"
+
 namespace win32::sdl {
 namespace {
 
@@ -26,6 +28,10 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      // Neither SDL nor the OpenGL driver recovers from a lost display, and
+      // Xlib's own end runs the program's exit handlers while the failed
+      // call still holds its locks.
+      EndProcessWhenDisplayIsLost();
       g_state = VideoState::kRunning;
       g_videoThread = std::this_thread::get_id();
     } else {

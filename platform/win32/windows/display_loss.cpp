@@ -1,0 +1,73 @@
+#include "platform/win32/windows/display_loss.h"
+
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace win32::sdl {
+namespace {
+
+void WriteToStandardError(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t written = ::write(STDERR_FILENO, text, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+// A stream that another thread holds stays as it is: waiting for it could
+// wait for ever.
+void FlushFreeStreams() {
+  for (FILE* stream : {stdout, stderr}) {
+    if (::ftrylockfile(stream) != 0) continue;
+    std::fflush(stream);
+    ::funlockfile(stream);
+  }
+}
+
+[[noreturn]] void EndWithLostDisplay(Display* display) {
+  const int cause = errno;
+  FlushFreeStreams();
+  // A connection the server closed reads as its end, with no error number.
+  char why[96] = "";
+  if (cause != 0) std::snprintf(why, sizeof why, " (%s)", std::strerror(cause));
+  char line[256];
+  std::snprintf(line, sizeof line, "The connection to the display %s was lost%s; the program ends.\n",
+                display != nullptr ? DisplayString(display) : "", why);
+  WriteToStandardError(line);
+  ::_exit(kLostDisplayExitCode);
+}
+
+// Xlib calls this, for any of the process's display connections, when the
+// connection fails; the default prints and calls exit().
+int OnDisplayConnectionFailed(Display* display) { EndWithLostDisplay(display); }
+
+// The connection's socket may be closed by the server's end before a
+// write: the write must fail, so that Xlib calls the handler above.
+void OnBrokenPipe(int) {}
+
+}  // namespace
+
+void EndProcessWhenDisplayIsLost() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    XSetIOErrorHandler(OnDisplayConnectionFailed);
+    // A handler rather than SIG_IGN: a program started from here (a
+    // restart, a browser) gets the default back.
+    struct sigaction action {};
+    action.sa_handler = OnBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+  });
+}
+
+}  // namespace win32::sdl
