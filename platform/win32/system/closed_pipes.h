@@ -9,8 +9,9 @@
 namespace win32 {
 
 // From now on a write to a pipe or socket without a reader fails with EPIPE
-// instead of ending the process. Called first thing in main(); programs
-// started from then on (ShellExecuteA) get the usual default back.
+// instead of ending the process. Called first thing in main() and again when
+// the window system starts (its connection is such a socket); programs
+// started from then on get the usual default back.
 void FailWritesToClosedPipes();
 
 }  // namespace win32

@@ -1,13 +1,14 @@
 #include "platform/win32/windows/display_loss.h"
 
 #include <X11/Xlib.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include "platform/win32/system/closed_pipes.h"
 
 namespace win32::sdl {
 namespace {
@@ -50,23 +51,15 @@ void FlushFreeStreams() {
 // connection fails; the default prints and calls exit().
 int OnDisplayConnectionFailed(Display* display) { EndWithLostDisplay(display); }
 
-// The connection's socket may be closed by the server's end before a
-// write: the write must fail, so that Xlib calls the handler above.
-void OnBrokenPipe(int) {}
-
 }  // namespace
 
 void EndProcessWhenDisplayIsLost() {
   static std::once_flag installed;
   std::call_once(installed, [] {
     XSetIOErrorHandler(OnDisplayConnectionFailed);
-    // A handler rather than SIG_IGN: a program started from here (a
-    // restart, a browser) gets the default back.
-    struct sigaction action {};
-    action.sa_handler = OnBrokenPipe;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGPIPE, &action, nullptr);
+    // The connection's socket may be closed by the server's end before a
+    // write: the write must fail, so that Xlib calls the handler above.
+    FailWritesToClosedPipes();
   });
 }
 

@@ -28,9 +28,10 @@ std::mutex g_launcherLock;
 ShellOpenLauncher g_launcher;
 
 // Starts xdg-open on the file and reaps it in the background, so that no
-// finished child is left behind. The child gets SIGPIPE's default back: an
-// ignored signal stays ignored across exec, and this process ignores it
-// (closed_pipes.h) where the programs xdg-open runs expect the default.
+// finished child is left behind. The child gets SIGPIPE's default back
+// even where a library of this process has set it ignored (GTK's start
+// does), as an ignored signal stays ignored across exec and the programs
+// xdg-open runs expect the default.
 bool LaunchXdgOpen(const std::string& diskPath) {
   std::string program = "xdg-open";
   std::string argument = diskPath;
