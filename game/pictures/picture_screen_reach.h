@@ -24,11 +24,8 @@ inline float WithinScreenReachF(std::int64_t coordinate) {
   return static_cast<float>(WithinScreenReach(coordinate));
 }
 
-// A coordinate already worked out as a float, held within the reach (one
-// inside it is handed over as it is, fraction and all).
-inline float FloatWithinScreenReach(float coordinate) {
-  constexpr auto kReach = static_cast<float>(kScreenReach);
-  return std::clamp(coordinate, -kReach, kReach);
+inline bool InScreenReach(std::int64_t coordinate) {
+  return coordinate >= -kScreenReach && coordinate <= kScreenReach;
 }
 
 // The graphics layer's draw area as it stands.
@@ -40,6 +37,8 @@ bool MissesDrawArea(std::initializer_list<std::array<std::int64_t, 2>> points, s
 
 // Draws the graph stretched from corner (x1, y1) to corner (x2, y2), the
 // corners swapped to mirror it, unless that rectangle lies wholly off the
-// draw area; the corners are handed over within reach.
+// draw area. An axis whose corners lie beyond reach is handed over cut to
+// the graph's pixels that land on the draw area (stretch_axis_cut.h), so
+// that every pixel shows what the whole rectangle would have shown it.
 void DrawStretchedWithinReach(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int graph,
                               int transparent);

@@ -52,6 +52,21 @@ CommandList EndlessLoop(bool precompiled) {
   return list;
 }
 
+// One frame of the endless loop `commands` per iteration, each until the
+// frame's budget of commands is spent; `loopRan` tells afterwards whether
+// the loop's commands did their work.
+template <typename LoopRan>
+void RunFrames(benchmark::State& state, const CommandList& commands, LoopRan loopRan) {
+  EventInterpreter interpreter;
+  for (auto _ : state) {
+    interpreter.StartInterpreter(&commands, -1, 0);
+    g_RunState.g_CommandsThisFrame = 0;
+    interpreter.ExecuteCommands();
+  }
+  if (!loopRan()) state.SkipWithError("the loop did not run");
+  state.SetItemsProcessed(state.iterations() * kMaxCommandsPerFrame);
+}
+
 void RunBudgetFrames(benchmark::State& state, bool precompiled) {
   g_RunState.SceneState = 1;
   g_VariableStore.intVarSets[0].assign(10, 0);
@@ -60,14 +75,7 @@ void RunBudgetFrames(benchmark::State& state, bool precompiled) {
     state.SkipWithError("the additions were not pre-compiled");
     return;
   }
-  EventInterpreter interpreter;
-  for (auto _ : state) {
-    interpreter.StartInterpreter(&commands, -1, 0);
-    g_RunState.g_CommandsThisFrame = 0;
-    interpreter.ExecuteCommands();
-  }
-  if (g_VariableStore.GetVar(kFirstVariable) == 0) state.SkipWithError("the loop did not run");
-  state.SetItemsProcessed(state.iterations() * kMaxCommandsPerFrame);
+  RunFrames(state, commands, [] { return g_VariableStore.GetVar(kFirstVariable) != 0; });
 }
 
 void PlainVariableLoop(benchmark::State& state) { RunBudgetFrames(state, false); }
@@ -127,14 +135,7 @@ void RunDbBudgetFrames(benchmark::State& state, bool precompiled) {
       return;
     }
   }
-  EventInterpreter interpreter;
-  for (auto _ : state) {
-    interpreter.StartInterpreter(&commands, -1, 0);
-    g_RunState.g_CommandsThisFrame = 0;
-    interpreter.ExecuteCommands();
-  }
-  if (g_UserDatabase.DbGetInt(0, 2, 0) == 0) state.SkipWithError("the loop did not run");
-  state.SetItemsProcessed(state.iterations() * kMaxCommandsPerFrame);
+  RunFrames(state, commands, [] { return g_UserDatabase.DbGetInt(0, 2, 0) != 0; });
 }
 
 void PlainDbOperationLoop(benchmark::State& state) { RunDbBudgetFrames(state, false); }

@@ -192,13 +192,17 @@ void DrawExtendedTileLayers(TileSetGraphics& graphics, std::int32_t mode, std::i
         const std::array<float, 4> corners{moved(left, map.zoom.centreX), moved(top, map.zoom.centreY),
                                            moved(left + frameWidth, map.zoom.centreX),
                                            moved(top + frameHeight, map.zoom.centreY)};
-        if (MissesDrawArea({{WholePixels(corners[0]), WholePixels(corners[1])},
-                            {WholePixels(corners[2]), WholePixels(corners[3])}},
-                           1))
-          continue;
-        RuZiv::Graphics_Graph_DrawStretchedF(
-            FloatWithinScreenReach(corners[0]), FloatWithinScreenReach(corners[1]),
-            FloatWithinScreenReach(corners[2]), FloatWithinScreenReach(corners[3]), cells[frame], 1);
+        const std::array<std::int64_t, 4> whole{WholePixels(corners[0]), WholePixels(corners[1]),
+                                                WholePixels(corners[2]), WholePixels(corners[3])};
+        if (MissesDrawArea({{whole[0], whole[1]}, {whole[2], whole[3]}}, 1)) continue;
+        // Corners within reach are handed over as they are, fraction and
+        // all; a frame stretched beyond it is handed over cut, from the
+        // whole pixels the stretch truncates them to.
+        if (std::all_of(whole.begin(), whole.end(), InScreenReach)) {
+          RuZiv::Graphics_Graph_DrawStretchedF(corners[0], corners[1], corners[2], corners[3], cells[frame], 1);
+        } else {
+          DrawStretchedWithinReach(whole[0], whole[1], whole[2], whole[3], cells[frame], 1);
+        }
       }
       const std::int32_t offset = c - area.firstColumn;
       const std::int32_t next = rowOffset >= 0 && rowOffset < kExtendedMarkSize && offset < kExtendedMarkSize

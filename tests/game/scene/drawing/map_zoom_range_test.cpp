@@ -2,11 +2,13 @@
 // off it and at the ends of the int range, at screen zoom 1 and 2: every
 // layer that scales with it (the tile layers, the extended tiles, a
 // character sprite, the panorama and the fog) drawn alone on the software
-// screen. Every image is made of blocks of one colour, so that what a pixel
-// shows depends only on where each block lands; the reference lands them
-// from the definition in 128-bit arithmetic and paints each over the pixels
-// from its nearer to its farther edges (a zoom below 0 turns the layers
-// over about the centre, a zoom of 0 shrinks them to nothing).
+// screen. Every pixel of every image has a colour of its own, so that what
+// a window pixel shows tells which source pixel the draw chose for it. The
+// reference lands each image's corners from the definition in 128-bit
+// arithmetic (the extended tiles' in single precision, as theirs are
+// defined in floating point) and picks the source pixel of every window
+// pixel by the stretched draw's sampling rule (a zoom below 0 turns the
+// layers over about the centre, a zoom of 0 shrinks them to nothing).
 
 #include <gtest/gtest.h>
 
@@ -26,11 +28,13 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "tests/game/scene/drawing/character_sprite_fixture.h"
 #include "tests/game/scene/drawing/extended_tile_table.h"
+#include "tests/game/support/stretched_draw_rule.h"
 
 namespace drawing_test {
 namespace {
 
-using Wide = __int128;
+using game_test::StretchedAxis;
+using game_test::Wide;
 
 constexpr std::int32_t kMapWidth = 20;
 constexpr std::int32_t kMapHeight = 15;
@@ -45,13 +49,12 @@ constexpr std::int32_t kAutoTileSlot = 2;
 constexpr std::int32_t kExtendedIndexOffset = 17;
 constexpr std::int32_t kExtendedImages = 4;
 constexpr std::size_t kExtendedEntries = 17 + kMapWidth * kMapHeight;
-constexpr std::uint32_t kExtendedColours[kExtendedImages] = {0x601010, 0x106010, 0x101060, 0x606010};
-// The panorama and the fog: 400 x 300 images of four blocks each, cut
-// where the layer's offset puts their edges on the game screen.
+// The panorama and the fog: 400 x 300 images, cut where the layer's
+// offset puts their edges on the game screen.
 constexpr std::int32_t kLayerWidth = 400;
 constexpr std::int32_t kLayerHeight = 300;
-constexpr std::uint32_t kSkyColours[4] = {0x3060A0, 0x3090A0, 0x60A030, 0x90A030};
-constexpr std::uint32_t kMistColours[4] = {0xF0C080, 0xC0F080, 0x80C0F0, 0xF080C0};
+constexpr std::int32_t kSkyTag = 1;
+constexpr std::int32_t kMistTag = 2;
 constexpr std::int32_t kFogOpacity = 128;
 // The character's foot line centre (tile (4, 3)) and its 16 x 16 cell:
 // column 2 (pattern 2), row 1 (facing left).
@@ -60,12 +63,17 @@ constexpr std::int32_t kFootY = 64;
 constexpr std::int32_t kCellColumn = 2;
 constexpr std::int32_t kCellRow = 1;
 
-std::uint32_t TileColour(std::int32_t n) { return static_cast<std::uint32_t>(0x400008 | n << 4); }
-std::uint32_t QuarterColour(std::int32_t hc, std::int32_t hr) {
-  return static_cast<std::uint32_t>(0x200044 | hc << 12 | hr << 8);
+// Pixel (px, py) of extended tile image i.
+std::uint32_t ExtendedColour(std::int32_t i, std::int32_t px, std::int32_t py) {
+  return static_cast<std::uint32_t>(0x600000 | i << 8 | (py * kTile + px));
 }
-std::uint32_t CellColour(std::int32_t c, std::int32_t r) {
-  return static_cast<std::uint32_t>(0x800022 | (r * 3 + c) << 8);
+// Pixel (x, y) of a 400 x 300 layer image: the pixel's number spread over
+// the upper seven bits of the channels, so that the fog's halving below
+// keeps every pixel apart, and the image's tag above it.
+std::uint32_t LayerColour(std::int32_t tag, std::int32_t x, std::int32_t y) {
+  const auto n = static_cast<std::uint32_t>(x * kLayerHeight + y);
+  const std::uint32_t red = static_cast<std::uint32_t>(tag) << 4 | n >> 14;
+  return (red << 17) | ((n >> 7 & 0x7F) << 9) | ((n & 0x7F) << 1);
 }
 // Alpha blending at 128 over the black screen halves every channel.
 std::uint32_t HalfOver(std::uint32_t colour) { return colour >> 1 & 0x7F7F7F; }
@@ -91,27 +99,38 @@ std::ostream& operator<<(std::ostream& out, const ZoomCase& c) {
 }
 
 // v + (v - centre) x (zoom - 100) / 100, the quotient toward zero.
-Wide Moved(Wide v, Wide centre, Wide zoom) { return v + (v - centre) * (zoom - 100) / 100; }
-// The same as one fraction toward zero: the extended tiles' move, worked
-// out in floating point.
-Wide MovedAsFraction(Wide v, Wide centre, Wide zoom) { return (v * 100 + (v - centre) * (zoom - 100)) / 100; }
+Wide Moved(Wide v, Wide centre, std::int32_t zoom) { return v + (v - centre) * (Wide{zoom} - 100) / 100; }
+// The same worked out in single precision, as the extended tiles' move is
+// defined in floating point, and taken toward zero to whole pixels.
+Wide MovedInFloat(Wide v, Wide centre, std::int32_t zoom) {
+  const auto window = static_cast<float>(v);
+  const float moved = window + (window - static_cast<float>(centre)) * static_cast<float>(zoom - 100) / 100.0f;
+  return static_cast<std::int64_t>(moved);
+}
+using MoveRule = Wide (*)(Wide v, Wide centre, std::int32_t zoom);
 
-// The expected window: background, painted over by the blocks in the order
+// The expected window: background, painted over by the images in the order
 // they are drawn.
 class ReferenceScreen {
  public:
   ReferenceScreen(std::int32_t width, std::int32_t height)
       : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height), kBackground) {}
 
-  // The pixels from the nearer to the farther of each pair of edges, the
-  // farther one excluded.
-  void Paint(Wide x1, Wide y1, Wide x2, Wide y2, std::uint32_t colour) {
-    const auto left = static_cast<std::int32_t>(std::clamp<Wide>(std::min(x1, x2), 0, width_));
-    const auto right = static_cast<std::int32_t>(std::clamp<Wide>(std::max(x1, x2), 0, width_));
-    const auto top = static_cast<std::int32_t>(std::clamp<Wide>(std::min(y1, y2), 0, height_));
-    const auto bottom = static_cast<std::int32_t>(std::clamp<Wide>(std::max(y1, y2), 0, height_));
-    for (std::int32_t y = top; y < bottom; ++y)
-      std::fill_n(pixels_.begin() + y * width_ + left, right - left, colour);
+  // An image of `sourceWidth` x `sourceHeight` pixels, `colour(px, py)`
+  // each, stretched from corner (x1, y1) to corner (x2, y2).
+  template <typename SourceColour>
+  void Stretch(Wide x1, Wide y1, Wide x2, Wide y2, std::int32_t sourceWidth, std::int32_t sourceHeight,
+               SourceColour colour) {
+    const StretchedAxis across(x1, x2, sourceWidth);
+    const StretchedAxis down(y1, y2, sourceHeight);
+    const auto left = static_cast<std::int32_t>(std::clamp<Wide>(across.First(), 0, width_));
+    const auto right = static_cast<std::int32_t>(std::clamp<Wide>(across.End(), 0, width_));
+    const auto top = static_cast<std::int32_t>(std::clamp<Wide>(down.First(), 0, height_));
+    const auto bottom = static_cast<std::int32_t>(std::clamp<Wide>(down.End(), 0, height_));
+    for (std::int32_t y = top; y < bottom; ++y) {
+      const std::int32_t py = down.SourceAt(y);
+      for (std::int32_t x = left; x < right; ++x) pixels_[y * width_ + x] = colour(across.SourceAt(x), py);
+    }
   }
 
   // Fails at the first pixel of the software screen that differs.
@@ -137,17 +156,21 @@ class ReferenceScreen {
   std::vector<std::uint32_t> pixels_;
 };
 
-// A block of game pixels placed on the window: unscaled where it is, else
-// magnified by the screen zoom and moved about the magnified centre.
-void PaintBlock(ReferenceScreen& screen, const ZoomCase& c, std::int32_t screenZoom, bool scaled,
-                std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::uint32_t colour) {
+// An image of game pixels placed on the window: unscaled where it is, else
+// magnified by the screen zoom and moved by `move` about the magnified
+// centre, its corners apart.
+template <typename SourceColour>
+void PaintImage(ReferenceScreen& screen, const ZoomCase& c, std::int32_t screenZoom, bool scaled, MoveRule move,
+                std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, SourceColour colour) {
   if (!scaled) {
-    screen.Paint(x, y, x + width, y + height, colour);
+    screen.Stretch(x, y, x + width, y + height, width, height, colour);
     return;
   }
-  const auto moveX = [&](Wide v) { return Moved(v * screenZoom, Wide{c.centreX} * screenZoom, c.zoom); };
-  const auto moveY = [&](Wide v) { return Moved(v * screenZoom, Wide{c.centreY} * screenZoom, c.zoom); };
-  screen.Paint(moveX(x), moveY(y), moveX(x + width), moveY(y + height), colour);
+  const auto onWindow = [&](Wide v, std::int32_t centre) {
+    return move(v * screenZoom, Wide{centre} * screenZoom, c.zoom);
+  };
+  screen.Stretch(onWindow(x, c.centreX), onWindow(y, c.centreY), onWindow(Wide{x} + width, c.centreX),
+                 onWindow(Wide{y} + height, c.centreY), width, height, colour);
 }
 
 // The screen cells the standard tile layers visit, from -1: the game
@@ -180,10 +203,8 @@ class MapZoomRangeTest : public CharacterSpriteTest {
     g_GameIni.SoftModeFlag = 0;
     world.UseMap(kMapWidth, kMapHeight, true, true);
     g_CurrentMap.passability.assign(16 + 8 * kBlockImageRows, 0);
-    WriteImage("MapChip/Blocks.png", 8 * kTile, kBlockImageRows * kTile,
-               [](std::int32_t x, std::int32_t y) { return TileColour(y / kTile * 8 + x / kTile); });
-    WriteImage("MapChip/Pool.png", kTile, 5 * kTile,
-               [](std::int32_t x, std::int32_t y) { return QuarterColour(x / kHalf, y / kHalf); });
+    WriteBaseImage("MapChip/Blocks.png", kBlockImageRows);
+    WriteAutoTileImage("MapChip/Pool.png", 1);
     g_CurrentMap.baseTileImageName = "MapChip/Blocks.png";
     g_CurrentMap.autoTileImageNames[0] = "MapChip/Pool.png";
     for (std::int32_t x = 0; x < kMapWidth; ++x) {
@@ -195,21 +216,16 @@ class MapZoomRangeTest : public CharacterSpriteTest {
 
     FillTable(kExtendedEntries, "", 1, 1, 0, 0);
     for (std::int32_t i = 0; i < kExtendedImages; ++i) {
-      WriteImage(ExtendedImage(i), kTile, kTile, [i](std::int32_t, std::int32_t) { return kExtendedColours[i]; });
+      WriteImage(ExtendedImage(i), kTile, kTile,
+                 [i](std::int32_t px, std::int32_t py) { return ExtendedColour(i, px, py); });
     }
     for (std::size_t t = 0; t < kExtendedEntries; ++t)
       g_SystemState.chipImageNames[t] = ExtendedImage(static_cast<std::int32_t>(t) % kExtendedImages);
 
-    WriteImage("CharaChip/Blocks.png", 48, 64,
-               [](std::int32_t x, std::int32_t y) { return CellColour(x / kTile, y / kTile); });
-    character.ChooseCharacterGraphicMode("CharaChip/Blocks.png");
-
-    WriteImage("Picture/Sky.png", kLayerWidth, kLayerHeight, [](std::int32_t x, std::int32_t y) {
-      return kSkyColours[(x >= kLayerWidth - kSkyCutX ? 1 : 0) + (y >= kLayerHeight - kSkyCutY ? 2 : 0)];
-    });
-    WriteImage("Picture/Mist.png", kLayerWidth, kLayerHeight, [](std::int32_t x, std::int32_t y) {
-      return kMistColours[(x >= kLayerWidth - kMistCutX ? 1 : 0) + (y >= kLayerHeight - kMistCutY ? 2 : 0)];
-    });
+    WriteImage("Picture/Sky.png", kLayerWidth, kLayerHeight,
+               [](std::int32_t x, std::int32_t y) { return LayerColour(kSkyTag, x, y); });
+    WriteImage("Picture/Mist.png", kLayerWidth, kLayerHeight,
+               [](std::int32_t x, std::int32_t y) { return LayerColour(kMistTag, x, y); });
     g_SystemState.fogBlendMode = 0;
     g_SystemState.fogOpacity = kFogOpacity;
   }
@@ -259,14 +275,17 @@ class MapZoomRangeTest : public CharacterSpriteTest {
         const std::int32_t y = r * kTile - kViewY % kTile;
         const std::int32_t mx = Wrap(kViewX / kTile + col, kMapWidth);
         const std::int32_t my = Wrap(kViewY / kTile + r, kMapHeight);
-        PaintBlock(screen, c, z, scaled, x, y, kTile, kTile, TileColour(BaseChip(mx, my)));
+        const std::int32_t chip = BaseChip(mx, my);
+        PaintImage(screen, c, z, scaled, Moved, x, y, kTile, kTile,
+                   [chip](std::int32_t px, std::int32_t py) { return BaseTileColour(chip, px, py); });
         if (!HoldsAutoTile(mx, my)) continue;
         const std::int32_t parts = AutoTileChip(mx, my) % 100000;
         const std::int32_t digits[2][2] = {{parts / 1000, parts / 100 % 10}, {parts / 10 % 10, parts % 10}};
         for (std::int32_t qy = 0; qy < 2; ++qy) {
           for (std::int32_t qx = 0; qx < 2; ++qx) {
-            PaintBlock(screen, c, z, scaled, x + qx * kHalf, y + qy * kHalf, kHalf, kHalf,
-                       QuarterColour(qx, 2 * digits[qy][qx] + qy));
+            const std::int32_t row = 2 * digits[qy][qx] + qy;
+            PaintImage(screen, c, z, scaled, Moved, x + qx * kHalf, y + qy * kHalf, kHalf, kHalf,
+                       [qx, row](std::int32_t px, std::int32_t py) { return AutoTileColour(qx, row, px, py); });
           }
         }
       }
@@ -282,19 +301,14 @@ class MapZoomRangeTest : public CharacterSpriteTest {
     const CellRange columns = ExtendedCells(kScreenWidth, c.centreX, c.zoom, 7, 5, -15);
     for (Wide r = rows.first; r < rows.end; ++r) {
       for (Wide col = columns.first; col < columns.end; ++col) {
-        const Wide x = col * kTile - kViewX % kTile;
-        const Wide y = r * kTile - kViewY % kTile;
+        const auto x = static_cast<std::int32_t>(col * kTile - kViewX % kTile);
+        const auto y = static_cast<std::int32_t>(r * kTile - kViewY % kTile);
         const auto mx = static_cast<std::int32_t>(((kViewX / kTile + col) % kMapWidth + kMapWidth) % kMapWidth);
         const auto my = static_cast<std::int32_t>(((kViewY / kTile + r) % kMapHeight + kMapHeight) % kMapHeight);
         const std::int32_t t = HoldsAutoTile(mx, my) ? kAutoTileSlot : BaseChip(mx, my) + kExtendedIndexOffset;
-        const std::uint32_t colour = kExtendedColours[t % kExtendedImages];
-        if (!scaled) {
-          screen.Paint(x, y, x + kTile, y + kTile, colour);
-          continue;
-        }
-        const auto moveX = [&](Wide v) { return MovedAsFraction(v * z, Wide{c.centreX} * z, c.zoom); };
-        const auto moveY = [&](Wide v) { return MovedAsFraction(v * z, Wide{c.centreY} * z, c.zoom); };
-        screen.Paint(moveX(x), moveY(y), moveX(x + kTile), moveY(y + kTile), colour);
+        const std::int32_t image = t % kExtendedImages;
+        PaintImage(screen, c, z, scaled, MovedInFloat, x, y, kTile, kTile,
+                   [image](std::int32_t px, std::int32_t py) { return ExtendedColour(image, px, py); });
       }
     }
   }
@@ -307,16 +321,16 @@ class MapZoomRangeTest : public CharacterSpriteTest {
   // The cell above the foot line; zoomed, the foot line moves about the
   // centre and the cell's half width and height scale by the zoom.
   static void PaintSprite(ReferenceScreen& screen, const ZoomCase& c, std::int32_t z) {
-    const std::uint32_t colour = CellColour(kCellColumn, kCellRow);
+    const auto cell = [](std::int32_t px, std::int32_t py) { return SheetColour(kCellColumn, kCellRow, px, py); };
     if (z == 1 && c.zoom == 100) {
-      screen.Paint(kFootX - kHalf, kFootY - kTile, kFootX + kHalf, kFootY, colour);
+      screen.Stretch(kFootX - kHalf, kFootY - kTile, kFootX + kHalf, kFootY, kTile, kTile, cell);
       return;
     }
     const Wide x = Moved(kFootX, c.centreX, c.zoom);
     const Wide y = Moved(kFootY, c.centreY, c.zoom);
     const Wide halfWidth = Wide{kHalf} * c.zoom / 100;
     const Wide height = Wide{kTile} * c.zoom / 100;
-    screen.Paint((x - halfWidth) * z, (y - height) * z, (x + halfWidth) * z, y * z, colour);
+    screen.Stretch((x - halfWidth) * z, (y - height) * z, (x + halfWidth) * z, y * z, kTile, kTile, cell);
   }
 
   // The panorama or the fog named by its image text, at the offset of
@@ -339,16 +353,22 @@ class MapZoomRangeTest : public CharacterSpriteTest {
   // offset on, wrapping round; unscaled only when the screen zoom times the
   // map zoom is 100.
   static void PaintLayer(ReferenceScreen& screen, const ZoomCase& c, std::int32_t z, std::int32_t ox,
-                         std::int32_t oy, const std::uint32_t (&colours)[4], bool halved) {
+                         std::int32_t oy, std::int32_t tag, bool halved) {
     const bool scaled = Wide{z} * c.zoom != 100;
     const std::int32_t w = kLayerWidth;
     const std::int32_t h = kLayerHeight;
     const struct {
-      std::int32_t x, y, width, height, block;
-    } pieces[4] = {{ox, oy, w - ox, h - oy, 0}, {0, 0, ox, oy, 3}, {0, oy, ox, h - oy, 1}, {ox, 0, w - ox, oy, 2}};
+      std::int32_t x, y, width, height, sx, sy;
+    } pieces[4] = {{ox, oy, w - ox, h - oy, 0, 0},
+                   {0, 0, ox, oy, w - ox, h - oy},
+                   {0, oy, ox, h - oy, w - ox, 0},
+                   {ox, 0, w - ox, oy, 0, h - oy}};
     for (const auto& p : pieces) {
-      const std::uint32_t colour = halved ? HalfOver(colours[p.block]) : colours[p.block];
-      PaintBlock(screen, c, z, scaled, p.x, p.y, p.width, p.height, colour);
+      PaintImage(screen, c, z, scaled, Moved, p.x, p.y, p.width, p.height,
+                 [&p, tag, halved](std::int32_t px, std::int32_t py) {
+                   const std::uint32_t colour = LayerColour(tag, p.sx + px, p.sy + py);
+                   return halved ? HalfOver(colour) : colour;
+                 });
     }
   }
 };
@@ -371,9 +391,18 @@ TEST_F(MapZoomRangeTest, EveryLayerThatScalesWithTheMapZoomLandsWhereItsPlaceLie
       {INT32_MAX, 160, 120},
       {INT32_MAX, 0, 0},
       {INT32_MAX, kFar, -kFar},
+      // A pixel's edge at the centre; the pixels around it stretched far
+      // beyond the screen: the panorama's and the fog's, one pixel inside a
+      // tile's top-left corner, and one inside the character's cell.
+      {INT32_MAX, 100, 150},
+      {INT32_MAX, 12, 14},
+      {INT32_MAX, kFootX - 7, kFootY - 15},
       {INT32_MIN, 160, 120},
       {INT32_MIN, kFootX, kFootY - 6},
       {INT32_MIN, -kFar, kFar},
+      {INT32_MIN, 100, 150},
+      {INT32_MIN, 12, 14},
+      {INT32_MIN, kFootX - 7, kFootY - 15},
       {-100, INT32_MIN, INT32_MAX},
   };
   struct Layer {
@@ -387,11 +416,11 @@ TEST_F(MapZoomRangeTest, EveryLayerThatScalesWithTheMapZoomLandsWhereItsPlaceLie
       {"character sprite", [](MapCharacter& walker) { DrawSprite(walker); }, PaintSprite},
       {"panorama", [](MapCharacter&) { DrawLayer(ScrollingLayerKind::kPanorama); },
        [](ReferenceScreen& screen, const ZoomCase& c, std::int32_t z) {
-         PaintLayer(screen, c, z, kSkyCutX, kSkyCutY, kSkyColours, false);
+         PaintLayer(screen, c, z, kSkyCutX, kSkyCutY, kSkyTag, false);
        }},
       {"fog", [](MapCharacter&) { DrawLayer(ScrollingLayerKind::kFog); },
        [](ReferenceScreen& screen, const ZoomCase& c, std::int32_t z) {
-         PaintLayer(screen, c, z, kMistCutX, kMistCutY, kMistColours, true);
+         PaintLayer(screen, c, z, kMistCutX, kMistCutY, kMistTag, true);
        }},
   };
   for (const std::int32_t z : {1, 2}) {
