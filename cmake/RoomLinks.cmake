@@ -4,6 +4,21 @@
 # by hand beside DEPENDS counts too.
 include_guard(GLOBAL)
 
+# project_linked_items(TARGET VARIABLE)
+# Sets VARIABLE to what TARGET links by itself: its link libraries, its
+# interface's and a project library's DEPENDS (generator expressions such
+# as $<LINK_ONLY:name> as written).
+function(project_linked_items target variable)
+  set(linked "")
+  foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES PROJECT_LIBRARY_DEPENDS)
+    get_target_property(items ${target} ${property})
+    if(items)
+      list(APPEND linked ${items})
+    endif()
+  endforeach()
+  set(${variable} ${linked} PARENT_SCOPE)
+endfunction()
+
 # project_room_links_record(NAME)
 # Called by project_library: notes the library and the folder that made it.
 function(project_room_links_record name)
@@ -29,12 +44,8 @@ function(project_write_room_links file)
       if(NOT TARGET ${target})
         continue()
       endif()
-      foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES PROJECT_LIBRARY_DEPENDS)
-        get_target_property(items ${target} ${property})
-        if(items)
-          list(APPEND linked ${items})
-        endif()
-      endforeach()
+      project_linked_items(${target} items)
+      list(APPEND linked ${items})
     endforeach()
     list(REMOVE_DUPLICATES linked)
     foreach(item IN LISTS linked)

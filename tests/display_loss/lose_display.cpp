@@ -355,6 +355,14 @@ mode_t ModeOf(int flags, va_list arguments) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
+// An open of one of the game's data files counts as a load; any other open
+// passes straight through.
+template <typename Open>
+int OpenCounted(const char* path, Open open) {
+  if (!CountsPath(path)) return open();
+  return Counted(Point::kLoad, path, open);
+}
+
 }  // namespace
 
 extern "C" {
@@ -419,8 +427,7 @@ int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
-  if (!CountsPath(path)) return real(path, flags, mode);
-  return Counted(Point::kLoad, path, [&] { return real(path, flags, mode); });
+  return OpenCounted(path, [&] { return real(path, flags, mode); });
 }
 
 int open64(const char* path, int flags, ...) {
@@ -429,8 +436,7 @@ int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
-  if (!CountsPath(path)) return real(path, flags, mode);
-  return Counted(Point::kLoad, path, [&] { return real(path, flags, mode); });
+  return OpenCounted(path, [&] { return real(path, flags, mode); });
 }
 
 int openat(int folder, const char* path, int flags, ...) {
@@ -439,8 +445,7 @@ int openat(int folder, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
-  if (!CountsPath(path)) return real(folder, path, flags, mode);
-  return Counted(Point::kLoad, path, [&] { return real(folder, path, flags, mode); });
+  return OpenCounted(path, [&] { return real(folder, path, flags, mode); });
 }
 
 }  // extern "C"
