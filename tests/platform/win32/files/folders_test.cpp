@@ -189,9 +189,14 @@ TEST_F(FoldersTest, TempPathIsAPrivateFolderInTmpdir) {
   EXPECT_EQ(std::string(buffer), expected);
   EXPECT_EQ(GetTempPathA(3, buffer), expected.size() + 1);
 
+  // Without $TMPDIR the folder is made in /tmp: the test removes it again
+  // when it made it, as the folder is empty then.
+  const std::filesystem::path inTmp = std::filesystem::path("/tmp") / own;
+  const bool wasInTmp = std::filesystem::exists(inTmp);
   tmpdir.Set(nullptr);
   EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), 6 + own.size());
   EXPECT_EQ(std::string(buffer), "\\tmp\\" + own + "\\");
+  if (!wasInTmp) rmdir(inTmp.c_str());
 }
 
 TEST_F(FoldersTest, TempPathTightensItsFolderAndRefusesOneThatIsNotTheUsers) {
