@@ -1,6 +1,5 @@
 #include "game/save/variable_database_block.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "game/data/variables/variable_database_save.h"
@@ -10,12 +9,6 @@ namespace {
 
 // The record form that carries the type's name mode.
 constexpr std::int32_t kTypeRecordWithNameMode = -2;
-
-std::int32_t CountItemsOfKind(const DatabaseType& type, std::int32_t kind) {
-  return static_cast<std::int32_t>(
-      std::count_if(type.itemCodes.begin(), type.itemCodes.end(),
-                    [&](std::int32_t code) { return code / kDbItemCodeStep == kind; }));
-}
 
 void WriteDatabaseData(DatabaseData& data, std::int32_t numberCount, std::int32_t textCount,
                        DataWriter& save) {
@@ -33,8 +26,8 @@ void WriteDatabaseType(DatabaseType& type, DataWriter& save) {
   save.WriteInt32(type.nameMode);
   save.WriteInt32(static_cast<std::int32_t>(type.itemCodes.size()));
   for (std::int32_t code : type.itemCodes) save.WriteInt32(code);
-  const std::int32_t numberCount = CountItemsOfKind(type, kDbNumericItemKind);
-  const std::int32_t textCount = CountItemsOfKind(type, kDbTextItemKind);
+  const std::int32_t numberCount = type.ItemsOfKind(kDbNumericItemKind);
+  const std::int32_t textCount = type.ItemsOfKind(kDbTextItemKind);
   save.WriteInt32(static_cast<std::int32_t>(type.data.size()));
   for (DatabaseData& data : type.data) WriteDatabaseData(data, numberCount, textCount, save);
 }

@@ -55,6 +55,11 @@ void ReportAtPosition(std::string message) { ReportError(std::move(message), Get
 
 }  // namespace
 
+std::int32_t DatabaseType::ItemsOfKind(std::int32_t kind) const {
+  return static_cast<std::int32_t>(
+      std::count_if(itemCodes.begin(), itemCodes.end(), [&](std::int32_t code) { return ItemKindOf(code) == kind; }));
+}
+
 Database::Database(DatabaseKind kind) : kind(kind) {
   g_DbFromSaveBuffer = false;
   g_DbFileVersion = 0xC1;

@@ -40,6 +40,10 @@ struct DatabaseData {
 };
 
 struct DatabaseType {
+  // How many of the items are of `kind` (kDbNumericItemKind,
+  // kDbTextItemKind): each data holds that many values of the kind.
+  std::int32_t ItemsOfKind(std::int32_t kind) const;
+
   std::vector<std::int32_t> itemCodes{2000};
   std::vector<DatabaseData> data{DatabaseData()};
   // The negative number that opened the type's record in its file.

@@ -18,18 +18,12 @@ std::int32_t CountOf(const List& list) {
   return static_cast<std::int32_t>(list.size());
 }
 
-std::int32_t CountItemsOfKind(const DatabaseType& type, std::int32_t kind) {
-  return static_cast<std::int32_t>(
-      std::count_if(type.itemCodes.begin(), type.itemCodes.end(),
-                    [&](std::int32_t code) { return code / kDbItemCodeStep == kind; }));
-}
-
 // Stores the defaults of the numeric items into `data`, as far as the
 // description has them; item codes whose slot the data lacks are skipped.
 void StoreItemDefaults(const DatabaseType& type, const DatabaseTypeInfo* info, DatabaseData& data) {
   if (info == nullptr) return;
-  const std::int32_t items = std::min(CountOf(type.itemCodes), CountItemsOfKind(type, kDbNumericItemKind) +
-                                                                   CountItemsOfKind(type, kDbTextItemKind));
+  const std::int32_t items = std::min(CountOf(type.itemCodes), type.ItemsOfKind(kDbNumericItemKind) +
+                                                                   type.ItemsOfKind(kDbTextItemKind));
   for (std::int32_t c = 0; c < items && c < CountOf(info->itemDefaults); ++c) {
     const std::int32_t code = type.itemCodes[static_cast<std::size_t>(c)];
     const std::int32_t slot = code % kDbItemCodeStep;
@@ -68,8 +62,8 @@ bool Database::DbInsertData(std::int32_t t, std::int32_t at, std::int32_t count)
 
   DatabaseType& type = types[static_cast<std::size_t>(t)];
   DatabaseData fresh;
-  fresh.numbers.assign(static_cast<std::size_t>(CountItemsOfKind(type, kDbNumericItemKind)), 0);
-  fresh.strings.assign(static_cast<std::size_t>(CountItemsOfKind(type, kDbTextItemKind)), std::string());
+  fresh.numbers.assign(static_cast<std::size_t>(type.ItemsOfKind(kDbNumericItemKind)), 0);
+  fresh.strings.assign(static_cast<std::size_t>(type.ItemsOfKind(kDbTextItemKind)), std::string());
   StoreItemDefaults(type, FindTypeInfo(t), fresh);
   type.data.insert(type.data.begin() + at, static_cast<std::size_t>(count), fresh);
 

@@ -29,11 +29,6 @@ void ReadInts(std::vector<std::int32_t>& values, DataBuffer& source) {
   ReadList(values, source, kMinFieldSize, [&] { return source.ReadInt32(); });
 }
 
-std::int32_t CountItemsOfKind(const std::vector<std::int32_t>& itemCodes, std::int32_t kind) {
-  return static_cast<std::int32_t>(std::count_if(
-      itemCodes.begin(), itemCodes.end(), [&](std::int32_t code) { return code / kDbItemCodeStep == kind; }));
-}
-
 // The item setting bytes: the rest of the 100 stay 0.
 void ReadItemSettingBytes(DatabaseTypeInfo& info, DataBuffer& source) {
   const std::int32_t count = source.ReadCount(1);
@@ -65,8 +60,8 @@ bool ReadDatabaseType(DatabaseType& type, DataBuffer& source) {
   type.itemCodes.assign(static_cast<std::size_t>(itemCount), 0);
   for (std::int32_t& code : type.itemCodes) code = source.ReadInt32();
 
-  const std::int32_t numberCount = CountItemsOfKind(type.itemCodes, kDbNumericItemKind);
-  const std::int32_t textCount = CountItemsOfKind(type.itemCodes, kDbTextItemKind);
+  const std::int32_t numberCount = type.ItemsOfKind(kDbNumericItemKind);
+  const std::int32_t textCount = type.ItemsOfKind(kDbTextItemKind);
   // Data of a type without items take no bytes at all, so their count is
   // held to what a type may hold.
   const std::int32_t dataSize = (numberCount + textCount) * kMinFieldSize;

@@ -2,7 +2,6 @@
 // and their numbers kept in the command; a read or write of one numeric cell
 // by constant type and item becomes the dispatcher's inline form.
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@ constexpr std::int32_t kByNameMarker = -3;
 constexpr std::int32_t kFirstVariableId = 1000000;
 constexpr std::int32_t kOperandIdLimit = 1000000000;
 constexpr std::int32_t kReadDirection = 1;
-constexpr std::int32_t kNumericItemKind = 1;
 constexpr std::int32_t kNameBits = kDbTypeByName | kDbDataByName | kDbItemByName;
 
 const std::string* StringIfPresent(const EventCommand& command, std::size_t index) {
@@ -41,11 +39,9 @@ void ClearNameBit(EventCommand& command, std::int32_t bit) { command.args[4] &= 
 // its data hold: in damaged data a code can name a place beyond them, a cell
 // that is never there and whose every write the plain command reports.
 bool NamesANumber(const Database& database, std::int32_t type, std::int32_t item) {
-  const std::vector<std::int32_t>& codes = database.types[static_cast<std::size_t>(type)].itemCodes;
-  const auto numbers = std::count_if(codes.begin(), codes.end(), [](std::int32_t code) {
-    return code / kDbItemCodeStep == kNumericItemKind;
-  });
-  return codes[static_cast<std::size_t>(item)] - kNumericItemKind * kDbItemCodeStep < numbers;
+  const DatabaseType& entry = database.types[static_cast<std::size_t>(type)];
+  return entry.itemCodes[static_cast<std::size_t>(item)] - kDbNumericItemKind * kDbItemCodeStep <
+         entry.ItemsOfKind(kDbNumericItemKind);
 }
 
 // Replaces the names of the type, data and item by their numbers, which stay
@@ -103,7 +99,7 @@ void PrecompileDbOperation(EventCommand& command, std::int32_t position) {
       item < 0 || type >= kFirstVariableId || item >= kFirstVariableId) {
     return;
   }
-  if (type >= database->DbGetTypeCount() || database->DbGetItemKind(type, item) != kNumericItemKind) return;
+  if (type >= database->DbGetTypeCount() || database->DbGetItemKind(type, item) != kDbNumericItemKind) return;
   // A type or item that no variable ID reaches (a game's files may hold
   // more than 100 of either): the plain command writes no such cell, and
   // reads it without growing the type.

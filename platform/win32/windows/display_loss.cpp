@@ -8,21 +8,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/win32/files/posix_file_support.h"
 #include "platform/win32/system/closed_pipes.h"
 
 namespace win32::sdl {
 namespace {
-
-void WriteToStandardError(const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    const ssize_t written = ::write(STDERR_FILENO, text, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text += written;
-    left -= static_cast<std::size_t>(written);
-  }
-}
 
 // A stream that another thread holds stays as it is: waiting for it could
 // wait for ever.
@@ -43,7 +33,8 @@ void FlushFreeStreams() {
   char line[256];
   std::snprintf(line, sizeof line, "The connection to the display %s was lost%s; the program ends.\n",
                 display != nullptr ? DisplayString(display) : "", why);
-  WriteToStandardError(line);
+  std::size_t written = 0;
+  WriteFully(STDERR_FILENO, line, std::strlen(line), &written);
   ::_exit(kLostDisplayExitCode);
 }
 

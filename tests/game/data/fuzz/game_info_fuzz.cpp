@@ -29,6 +29,7 @@
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/state/text_charset.h"
 #include "library/core/log/RzLog.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/gamedata/data_file_writer.h"
 #include "tests/support/gamedata/game_dat_writer.h"
 #include "tests/support/temp_dir.h"
@@ -83,8 +84,7 @@ struct ReadState {
 const test_support::TempDir& Folder() {
   static const test_support::TempDir folder;
   static const bool logged = [] {
-    const std::string path = folder.path().string();
-    RuZiv::Log_SetDirectory(std::u16string(path.begin(), path.end()).c_str());
+    RuZiv::Log_SetDirectory(test_support::Wide(folder.path().string()).c_str());
     return true;
   }();
   (void)logged;
