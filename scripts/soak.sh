@@ -314,7 +314,7 @@ play() {
   local count=0
   if compgen -G "$dir/sanitizer*" > /dev/null; then
     count=$(cat "$dir"/sanitizer* | grep -c '^SUMMARY: ' || true)
-    if [ "$count" -eq 0 ] && cat "$dir"/sanitizer* | grep -q 'ERROR: \|WARNING: ThreadSanitizer\|runtime error:'; then
+    if [ "$count" -eq 0 ] && grep -q -h 'ERROR: \|WARNING: ThreadSanitizer\|runtime error:' "$dir"/sanitizer*; then
       count=1
     fi
   fi

@@ -45,6 +45,7 @@
 # fails too. Prints one line per play and a summary; exits with
 # 1 unless every play passed.
 set -euo pipefail
+trap 'echo "lose_display.sh: line $LINENO failed (status $?)" >&2' ERR
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 # shellcheck source=scripts/own-x-server.sh
@@ -92,8 +93,10 @@ trap cleanup EXIT
 if [ -n "$keep" ]; then mkdir -p "$keep"; keep=$(cd "$keep" && pwd); fi
 
 # The address checks' run time, when the player has them, must be the first
-# library loaded; the preloaded one comes after it.
-asan_runtime=$(ldd "$game" | awk '/libasan\.so/ { print $3; exit }')
+# library loaded; the preloaded one comes after it. (awk reads to the end:
+# with pipefail, a reader that leaves early fails the pipe whenever ldd has
+# more to write, which a busy machine makes likely.)
+asan_runtime=$(ldd "$game" | awk '/libasan\.so/ && !found { print $3; found = 1 }')
 preloads="${asan_runtime:+$asan_runtime }$preload"
 
 # What a point plays: "AT WHEN BASE STEP SPAN KEYS ARGS" (KEYS and ARGS
@@ -217,11 +220,11 @@ play() {
       [ -s "$dir/files.diff" ] && { echo "files (before the loss <, after >):"; cat "$dir/files.diff"; }
       if compgen -G "$dir/sanitizer*" > /dev/null; then
         echo "sanitizer reports (first lines):"
-        cat "$dir"/sanitizer* | head -n 40
+        awk 'NR <= 40' "$dir"/sanitizer*
       fi
       if [ -s "$dir/stacks.txt" ]; then
         echo "the hung player's main thread:"
-        awk '/^Thread 1 /{on=1} on && /^Thread [0-9]+ / && !/^Thread 1 /{exit} on' "$dir/stacks.txt" | head -n 60
+        awk '/^Thread 1 /{on=1} on && /^Thread [0-9]+ / && !/^Thread 1 /{on=0} on && shown < 60 {print; shown++}' "$dir/stacks.txt"
       fi
     } > "$dir.report"
     if [ -n "$keep" ]; then
@@ -278,8 +281,11 @@ for point in $points; do
   for path in $paths; do [ -n "${tally[$point/$path]:-}" ] && line+=" $path ${tally[$point/$path]} passed;"; done
   echo "${line%;}"
 done
-seconds=$(for f in "$work"/play-*.cpu; do tail -n 1 "$f"; done 2>/dev/null | tr 'ms' '  ' |
-  awk '{ total += $1 * 60 + $2 + $3 * 60 + $4 } END { printf "%.0f", total }')
+seconds=0
+if compgen -G "$work/play-*.cpu" > /dev/null; then
+  seconds=$(tail -q -n 1 "$work"/play-*.cpu | tr 'ms' '  ' |
+    awk '{ total += $1 * 60 + $2 + $3 * 60 + $4 } END { printf "%.0f", total }')
+fi
 echo "lose_display: $index plays took $seconds s of processor time"
 echo "lose_display: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+[ "$failed" -eq 0 ] || exit 1
